@@ -48,7 +48,8 @@ void PrintTo(const transcript_case& c, std::ostream* out) {
 
 std::vector<transcript_case> calculation_cases() {
     return {
-        {"worked_example_12_to_100", "12\n100\n2\n", ask_both + result_12_to_100 + ask_again + closing},
+        {"worked_example_12_to_100", "12\n100\n2\n",
+         ask_both + result_12_to_100 + ask_again + closing},
         {"both_at_the_source", "0\n0\n2\n",
          ask_both + result_lines("     1", "     1", "     1") + ask_again + closing},
         {"source_to_last_node", "0\n500\n2\n",
@@ -57,12 +58,16 @@ std::vector<transcript_case> calculation_cases() {
          ask_both + result_lines(" 0.567", " 0.567", "     1") + ask_again + closing},
         {"both_beyond_the_last_node", "600\n700\n2\n",
          ask_both + result_lines("  0.04", "  0.04", "     1") + ask_again + closing},
-        {"exponent_and_sign", "+1.2e1\n1E2\n2\n", ask_both + result_12_to_100 + ask_again + closing},
+        {"exponent_and_sign", "+1.2e1\n1E2\n2\n",
+         ask_both + result_12_to_100 + ask_again + closing},
         {"infinite_distances", "inf\ninf\n2\n",
          ask_both + result_lines("  0.04", "  0.04", "     1") + ask_again + closing},
-        {"both_numbers_on_one_line", "12 100\n2\n", ask_both + result_12_to_100 + ask_again + closing},
-        {"windows_line_ends", "12\r\n100\r\n2\r\n", ask_both + result_12_to_100 + ask_again + closing},
-        {"no_line_end_after_last_answer", "12\n100\n2", ask_both + result_12_to_100 + ask_again + closing},
+        {"both_numbers_on_one_line", "12 100\n2\n",
+         ask_both + result_12_to_100 + ask_again + closing},
+        {"windows_line_ends", "12\r\n100\r\n2\r\n",
+         ask_both + result_12_to_100 + ask_again + closing},
+        {"no_line_end_after_last_answer", "12\n100\n2",
+         ask_both + result_12_to_100 + ask_again + closing},
     };
 }
 
@@ -74,19 +79,26 @@ std::vector<transcript_case> rejected_pair_cases() {
         {"end_below_start", "20\n10\n12\n100\n2\n", ask_both + input_error + retry},
         {"nan_start", "nan\n5\n12\n100\n2\n", ask_both + input_error + retry},
         {"nan_end", "0\nnan\n12\n100\n2\n", ask_both + input_error + retry},
-        {"rejected_pair_keeps_the_rest_of_its_line", "20 10 12\n100\n2\n", ask_both + input_error + retry},
-        {"rejected_twice", "-1 0\n5 4\n12 100\n2\n", ask_both + input_error + ask_both + input_error + retry},
+        {"rejected_pair_keeps_the_rest_of_its_line", "20 10 12\n100\n2\n",
+         ask_both + input_error + retry},
+        {"rejected_twice", "-1 0\n5 4\n12 100\n2\n",
+         ask_both + input_error + ask_both + input_error + retry},
     };
 }
 
 std::vector<transcript_case> bad_token_cases() {
     const std::string retry = ask_both + result_12_to_100 + ask_again + closing;
     return {
-        {"word_at_start_discards_its_line", "abc 99\n12\n100\n2\n", ask_start + input_error + retry},
+        {"word_at_start_discards_its_line", "abc 99\n12\n100\n2\n",
+         ask_start + input_error + retry},
         {"trailing_letters_at_end", "12\n12abc 5\n12\n100\n2\n", ask_both + input_error + retry},
         {"comma_as_decimal_mark", "1,5\n12\n100\n2\n", ask_start + input_error + retry},
-        {"nul_inside_a_token", "1\0" "2\n12\n100\n2\n"s, ask_start + input_error + retry},
-        {"token_over_4096_characters", std::string(4097, '1') + " 5\n12\n100\n2\n", ask_start + input_error + retry},
+        {"nul_inside_a_token",
+         "1\0"
+         "2\n12\n100\n2\n"s,
+         ask_start + input_error + retry},
+        {"token_over_4096_characters", std::string(4097, '1') + " 5\n12\n100\n2\n",
+         ask_start + input_error + retry},
         {"token_of_4096_characters_is_a_number", "0." + std::string(4094, '0') + "\n100\n2\n",
          ask_both + result_lines("     1", " 0.104", " 0.104") + ask_again + closing},
     };
@@ -102,7 +114,8 @@ std::vector<transcript_case> repeat_question_cases() {
         {"answer_3", "12\n100\n3\n", first + closing},
         {"answer_minus_1", "12\n100\n-1\n", first + closing},
         {"answer_1_0_is_asked_again", "12\n100\n1.0\n2\n", first + ask_again + closing},
-        {"answer_yes_is_asked_again_with_its_line", "12\n100\nyes 1\n2\n", first + ask_again + closing},
+        {"answer_yes_is_asked_again_with_its_line", "12\n100\nyes 1\n2\n",
+         first + ask_again + closing},
         {"answer_too_big_for_int", "12\n100\n99999999999\n2\n", first + ask_again + closing},
         {"answer_on_the_result_line", "12 100 2\n", first + closing},
     };
@@ -116,7 +129,8 @@ std::vector<transcript_case> end_of_input_cases() {
         {"at_the_repeat_question", "12\n100\n", ask_both + result_12_to_100 + ask_again + closing},
         {"after_a_bad_token", "abc", ask_start + input_error + ask_start + closing},
         {"after_a_rejected_pair", "20 10", ask_both + input_error + ask_start + closing},
-        {"after_a_bad_answer", "12 100 yes", ask_both + result_12_to_100 + ask_again + ask_again + closing},
+        {"after_a_bad_answer", "12 100 yes",
+         ask_both + result_12_to_100 + ask_again + ask_again + closing},
         {"in_a_second_calculation", "12 100 1\n",
          ask_both + result_12_to_100 + ask_again + ask_start + closing},
     };
@@ -136,11 +150,15 @@ std::string case_name(const testing::TestParamInfo<transcript_case>& info) {
     return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(calculations, transcript, testing::ValuesIn(calculation_cases()), case_name);
-INSTANTIATE_TEST_SUITE_P(rejected_pairs, transcript, testing::ValuesIn(rejected_pair_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(calculations, transcript, testing::ValuesIn(calculation_cases()),
+                         case_name);
+INSTANTIATE_TEST_SUITE_P(rejected_pairs, transcript, testing::ValuesIn(rejected_pair_cases()),
+                         case_name);
 INSTANTIATE_TEST_SUITE_P(bad_tokens, transcript, testing::ValuesIn(bad_token_cases()), case_name);
-INSTANTIATE_TEST_SUITE_P(repeat_question, transcript, testing::ValuesIn(repeat_question_cases()), case_name);
-INSTANTIATE_TEST_SUITE_P(end_of_input, transcript, testing::ValuesIn(end_of_input_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(repeat_question, transcript, testing::ValuesIn(repeat_question_cases()),
+                         case_name);
+INSTANTIATE_TEST_SUITE_P(end_of_input, transcript, testing::ValuesIn(end_of_input_cases()),
+                         case_name);
 
 // Each prompt must reach a pipe before the program blocks on input, so that a program
 // driving velmora sees it before it answers.
