@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "figure_curve.hpp"
 #include "shock_curve.hpp"
 
 namespace {
@@ -12,22 +16,8 @@ using velmora::fill_shock_curve;
 using velmora::percent_remaining_at;
 using velmora::shock_curve;
 
-struct node {
-    double distance;
-    double percent;
-};
-
-// The curve as printed in the reference figure, transcribed independently of the program.
-constexpr node figure_nodes[] = {
-    {0, 100},         {5.3659, 100},    {8.2927, 88.179}, {10.854, 80.469}, {12.805, 73.714},
-    {15.732, 66.504}, {18.78, 59.317},  {21.341, 53.925}, {23.902, 49.21},  {26.463, 45.079},
-    {29.024, 40.981}, {31.829, 37.541}, {33.902, 35.319}, {37.073, 31.987}, {40.976, 28.53},
-    {44.268, 26.035}, {47.805, 24.124}, {50.732, 22.524}, {53.415, 21.191}, {56.951, 19.636},
-    {60.488, 18.404}, {63.293, 17.514}, {66.829, 16.29},  {70.976, 15.21},  {74.756, 14.31},
-    {78.537, 13.514}, {82.317, 12.715}, {85.366, 12.239}, {88.415, 11.781}, {91.341, 11.384},
-    {94.39, 11},      {96.951, 10.751}, {99.756, 10.428}, {102.68, 10.27},  {105.49, 10.154},
-    {107.32, 10.077}, {150, 9},         {200, 8},         {300, 6.4},       {400, 5},
-    {500, 4}};
+using velmora_test::figure_node;
+using velmora_test::figure_nodes;
 
 class shock_curve_lookup : public testing::Test {
 protected:
@@ -37,7 +27,7 @@ protected:
 };
 
 TEST_F(shock_curve_lookup, every_node_distance_gives_that_nodes_percent_exactly) {
-    for (const node& n : figure_nodes) {
+    for (const figure_node& n : figure_nodes) {
         EXPECT_EQ(percent_remaining_at(n.distance), n.percent) << "at " << n.distance << " inch";
     }
 }
@@ -71,8 +61,8 @@ TEST_F(shock_curve_lookup, between_and_beyond_nodes) {
 
 TEST_F(shock_curve_lookup, interpolation_stays_between_its_two_nodes) {
     for (std::size_t i = 0; i + 1 < std::size(figure_nodes); ++i) {
-        const node lower = figure_nodes[i];
-        const node upper = figure_nodes[i + 1];
+        const figure_node lower = figure_nodes[i];
+        const figure_node upper = figure_nodes[i + 1];
         for (const double t : {0.001, 0.25, 0.5, 0.75, 0.999}) {
             const double distance = lower.distance + t * (upper.distance - lower.distance);
             const double percent = percent_remaining_at(distance);
@@ -151,6 +141,98 @@ TEST(shock_curve_table, filling_twice_leaves_it_as_after_one_fill) {
     EXPECT_EQ(shock_curve.last_node, once.last_node);
     EXPECT_EQ(shock_curve.node_distance, once.node_distance);
     EXPECT_EQ(shock_curve.node_percent, once.node_percent);
+}
+
+// Distances drawn uniformly from lowest to highest, in ascending order, from a fixed seed so
+// that a failure repeats.
+std::vector<double> ascending_random_distances(double lowest, double highest, std::size_t count,
+                                               std::mt19937_64& random) {
+    std::uniform_real_distribution<double> draw(lowest, highest);
+    std::vector<double> distances(count);
+    std::generate(distances.begin(), distances.end(), [&] { return draw(random); });
+    std::sort(distances.begin(), distances.end());
+    return distances;
+}
+
+// A curve that rose anywhere, even by its last bit, would give a ratio above 1 for an
+// ending beyond the starting point; one that left its nodes would give a fraction above 1
+// or below 0.04. Each distance is compared with its neighbours in a sorted draw and with
+// the very next double, where a last-bit rise shows.
+TEST(shock_curve_properties, never_rises_and_stays_between_its_nodes) {
+    std::mt19937_64 random(20261212);
+    for (std::size_t i = 0; i + 1 < std::size(figure_nodes); ++i) {
+        const figure_node lower = figure_nodes[i];
+        const figure_node upper = figure_nodes[i + 1];
+        double previous = lower.percent;
+        for (const double d :
+             ascending_random_distances(lower.distance, upper.distance, 4000, random)) {
+            const double percent = percent_remaining_at(d);
+            ASSERT_LE(percent, lower.percent) << "above its interval's first node at " << d;
+            ASSERT_GE(percent, upper.percent) << "below its interval's last node at " << d;
+            ASSERT_LE(percent, previous) << "rose on the way to " << d;
+            ASSERT_LE(percent_remaining_at(std::nextafter(d, 1e9)), percent)
+                << "rose by its last bit just beyond " << d;
+            previous = percent;
+        }
+    }
+}
+
+TEST(shock_curve_properties, every_ratio_is_at_most_1_and_at_least_0_04) {
+    std::mt19937_64 random(7);
+    const std::vector<double> distances = ascending_random_distances(0, 700, 40000, random);
+    for (std::size_t k = 0; k + 1 < distances.size(); ++k) {
+        const double start = distances[k];
+        for (const double end : {start, distances[k + 1], std::nextafter(start, 1e9)}) {
+            const velmora::remaining_ratio_result r = evaluate_remaining_ratio(start, end);
+            ASSERT_LE(r.ratio, 1) << start << " to " << end;
+            ASSERT_GE(r.ratio, 0.04) << start << " to " << end;
+            ASSERT_LE(r.start_fraction, 1) << start;
+            ASSERT_GE(r.end_fraction, 0.04) << end;
+        }
+    }
+}
+
+TEST(shock_curve_properties, ratio_is_exactly_1_within_each_flat_stretch) {
+    struct flat_stretch {
+        const char* what;
+        double from;
+        double to;
+        double fraction;
+    };
+    const flat_stretch stretches[] = {
+        {"from the source", 0, 5.3659, 1},
+        {"beyond the last node", 500, 1e6, 4 * 0.01},
+    };
+    std::mt19937_64 random(3);
+    for (const flat_stretch& flat : stretches) {
+        const std::vector<double> distances =
+            ascending_random_distances(flat.from, flat.to, 20000, random);
+        for (std::size_t k = 0; k + 1 < distances.size(); ++k) {
+            const velmora::remaining_ratio_result r =
+                evaluate_remaining_ratio(distances[k], distances[k + 1]);
+            ASSERT_EQ(r.ratio, 1) << flat.what << ": " << distances[k] << " to " << distances[k + 1];
+            ASSERT_EQ(r.start_fraction, flat.fraction) << flat.what << ": " << distances[k];
+            ASSERT_EQ(r.end_fraction, flat.fraction) << flat.what << ": " << distances[k + 1];
+        }
+    }
+}
+
+// Two distances where interpolating as (1 - t) * a + t * b goes wrong in its last bit.
+TEST(shock_curve_properties, last_bit_cases_of_the_textbook_formula) {
+    const velmora::remaining_ratio_result flat =
+        evaluate_remaining_ratio(1.2454767572618497, 1.2704827983643678);
+    EXPECT_EQ(flat.end_fraction, 1);
+    EXPECT_EQ(flat.ratio, 1);
+    EXPECT_LE(percent_remaining_at(126.49348572533445), percent_remaining_at(126.49348572533444));
+}
+
+// The lookup against the tests' own reading of the figure, in extended precision.
+TEST(shock_curve_properties, agrees_with_an_independent_reading_of_the_figure) {
+    std::mt19937_64 random(11);
+    for (const double d : ascending_random_distances(0, 600, 20000, random)) {
+        const long double expected = velmora_test::reference_percent_at(d);
+        ASSERT_NEAR(percent_remaining_at(d), static_cast<double>(expected), 1e-12) << d;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The built program driven through pipes with no controlling terminal: its
 // whole standard output is compared byte for byte, and its exit status checked.
+#include <algorithm>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -7,6 +10,7 @@
 
 #include "child_process.hpp"
 #include "dialogue_text.hpp"
+#include "figure_curve.hpp"
 
 namespace {
 
@@ -145,6 +149,48 @@ INSTANTIATE_TEST_SUITE_P(repeat_question, transcript, testing::ValuesIn(repeat_q
                          case_name);
 INSTANTIATE_TEST_SUITE_P(end_of_input, transcript, testing::ValuesIn(end_of_input_cases()),
                          case_name);
+
+// A number's six-character field, as the result lines write it.
+std::string field_of(long double value) {
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%6.3Lg", value);
+    return std::string(text, static_cast<std::size_t>(std::max(length, 0)));
+}
+
+// The result lines for a pair of distances, from the tests' own reading of the figure.
+std::string expected_result(double start, double end) {
+    const long double start_fraction = velmora_test::reference_percent_at(start) / 100;
+    const long double end_fraction = velmora_test::reference_percent_at(end) / 100;
+    return result_lines(field_of(start_fraction).c_str(), field_of(end_fraction).c_str(),
+                        field_of(end_fraction / start_fraction).c_str());
+}
+
+// Many pairs of distances drawn at random (from a fixed seed), near the source, over the
+// whole curve and beyond it, in one run: every result line must be what an independent
+// reading of the figure gives.
+TEST(random_transcript, matches_an_independent_reading_of_the_figure) {
+    std::mt19937_64 random(1212);
+    std::uniform_real_distribution<double> near_source(0, 120);
+    std::uniform_real_distribution<double> whole_curve(0, 650);
+    std::string input;
+    std::string expected = banner;
+    for (int k = 0; k < 3000; ++k) {
+        double start = k % 2 == 0 ? near_source(random) : whole_curve(random);
+        double end = whole_curve(random);
+        if (end < start) {
+            std::swap(start, end);
+        }
+        char line[96];
+        std::snprintf(line, sizeof line, "%.17g %.17g 1\n", start, end);
+        input += line;
+        expected += ask_both + expected_result(start, end) + ask_again;
+    }
+    input += "0 0 2\n";
+    expected += ask_both + result_lines("     1", "     1", "     1") + ask_again + closing;
+    const finished_run run = run_without_terminal(input);
+    EXPECT_EQ(run.output, expected);
+    EXPECT_TRUE(exited_normally(run.wait_status)) << describe_status(run.wait_status);
+}
 
 // Each prompt must reach a pipe before the program blocks on input, so that a program
 // driving velmora sees it before it answers.

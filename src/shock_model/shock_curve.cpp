@@ -1,6 +1,7 @@
 #include "shock_curve.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -82,15 +83,31 @@ static_assert(percentages_never_rise(), "the curve must never rise");
 static_assert(figure_nodes[0].percent == 100 && figure_nodes[40].percent == 4);
 static_assert(std::size(figure_nodes) <= shock_curve_capacity);
 
-// The curve's storage; zero-initialised before the first fill.
-shock_curve_table curve_storage{};
+// The table filled with the figure's nodes, the other slots zero.
+constexpr shock_curve_table filled_table() {
+    shock_curve_table table{};
+    for (std::size_t i = 0; i < std::size(figure_nodes); ++i) {
+        table.node_distance[i] = figure_nodes[i].distance;
+        table.node_percent[i] = figure_nodes[i].percent;
+    }
+    table.last_node = static_cast<int>(std::size(figure_nodes)) - 1;
+    return table;
+}
 
-// Linear interpolation inside the interval from node i to node i + 1.
+// The curve's storage, holding the figure's nodes from before the program starts, so that
+// a lookup is right even before the first fill.
+constinit shock_curve_table curve_storage = filled_table();
+
+// Linear interpolation inside the interval from node i to node i + 1. std::lerp rather
+// than (1 - t) * a + t * b: it gives a exactly at t = 0, b exactly at t = 1 and a itself
+// when a = b (so a flat stretch stays exactly flat), never leaves the interval between a
+// and b, and never rises as the distance grows, all of which the textbook form misses by
+// a last bit here and there.
 double interpolate_in_interval(std::size_t i, double distance) {
     const double lower = curve_storage.node_distance[i];
     const double upper = curve_storage.node_distance[i + 1];
     const double t = (distance - lower) / (upper - lower);
-    return (1 - t) * curve_storage.node_percent[i] + t * curve_storage.node_percent[i + 1];
+    return std::lerp(curve_storage.node_percent[i], curve_storage.node_percent[i + 1], t);
 }
 
 }  // namespace
@@ -98,11 +115,7 @@ double interpolate_in_interval(std::size_t i, double distance) {
 const shock_curve_table& shock_curve = curve_storage;
 
 void fill_shock_curve() {
-    for (std::size_t i = 0; i < std::size(figure_nodes); ++i) {
-        curve_storage.node_distance[i] = figure_nodes[i].distance;
-        curve_storage.node_percent[i] = figure_nodes[i].percent;
-    }
-    curve_storage.last_node = static_cast<int>(std::size(figure_nodes)) - 1;
+    curve_storage = filled_table();
 }
 
 double percent_remaining_at(double distance) {

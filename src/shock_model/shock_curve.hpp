@@ -18,7 +18,7 @@ struct shock_curve_table {
     std::array<double, shock_curve_capacity> node_percent;
 };
 
-// The curve itself, read-only to callers: all zero until fill_shock_curve runs.
+// The curve itself, read-only to callers; it holds the 41 nodes from the program's start.
 extern const shock_curve_table& shock_curve;
 
 // Remaining fractions at two distances and their ratio, ending over starting.
@@ -28,7 +28,7 @@ struct remaining_ratio_result {
     double ratio;
 };
 
-// Writes the 41 nodes into shock_curve; every call writes the same values.
+// Writes the 41 nodes into shock_curve again; every call writes the same values it holds.
 void fill_shock_curve();
 
 // Remaining percent at a distance of 0 or more inches; NaN for a negative or NaN distance.

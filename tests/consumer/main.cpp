@@ -1,11 +1,12 @@
-// Prints the remaining ratio from 12 to 100 inches through the installed library.
+// Reads the curve through the installed library as another program would, first without
+// filling it: the remaining ratio from 12 to 100 inches, and the percent at 250 inches.
 #include <cstdio>
 
 #include <velmora/shock_curve.hpp>
 
 int main() {
-    velmora::fill_shock_curve();
     const velmora::remaining_ratio_result result = velmora::evaluate_remaining_ratio(12, 100);
     std::printf("%.5f %.5f %.5f\n", result.start_fraction, result.end_fraction, result.ratio);
+    std::printf("%.5f\n", velmora::percent_remaining_at(250));
     return 0;
 }

@@ -1,0 +1,46 @@
+// The curve as printed in the reference figure, transcribed for the tests
+// independently of the program, and the curve read from it in the plainest
+// way, in extended precision: the yardstick the program's numbers are held to.
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+
+namespace velmora_test {
+
+// One node of the figure: distance from the source in inches, percent remaining there.
+struct figure_node {
+    double distance;
+    double percent;
+};
+
+inline constexpr figure_node figure_nodes[] = {
+    {0, 100},         {5.3659, 100},    {8.2927, 88.179}, {10.854, 80.469}, {12.805, 73.714},
+    {15.732, 66.504}, {18.78, 59.317},  {21.341, 53.925}, {23.902, 49.21},  {26.463, 45.079},
+    {29.024, 40.981}, {31.829, 37.541}, {33.902, 35.319}, {37.073, 31.987}, {40.976, 28.53},
+    {44.268, 26.035}, {47.805, 24.124}, {50.732, 22.524}, {53.415, 21.191}, {56.951, 19.636},
+    {60.488, 18.404}, {63.293, 17.514}, {66.829, 16.29},  {70.976, 15.21},  {74.756, 14.31},
+    {78.537, 13.514}, {82.317, 12.715}, {85.366, 12.239}, {88.415, 11.781}, {91.341, 11.384},
+    {94.39, 11},      {96.951, 10.751}, {99.756, 10.428}, {102.68, 10.27},  {105.49, 10.154},
+    {107.32, 10.077}, {150, 9},         {200, 8},         {300, 6.4},       {400, 5},
+    {500, 4}};
+
+// The percent remaining at a distance of 0 or more, by a search from the far end and
+// interpolation in long double.
+inline long double reference_percent_at(double distance) {
+    const std::size_t last = std::size(figure_nodes) - 1;
+    if (distance >= figure_nodes[last].distance) {
+        return figure_nodes[last].percent;
+    }
+    std::size_t upper = last;
+    while (figure_nodes[upper - 1].distance > distance) {
+        --upper;
+    }
+    const figure_node a = figure_nodes[upper - 1];
+    const figure_node b = figure_nodes[upper];
+    const long double t = (static_cast<long double>(distance) - a.distance) /
+                          (static_cast<long double>(b.distance) - a.distance);
+    return a.percent + t * (static_cast<long double>(b.percent) - a.percent);
+}
+
+}  // namespace velmora_test
