@@ -81,10 +81,11 @@ class bounded_memory : public testing::TestWithParam<flood_case> {};
 TEST_P(bounded_memory, stays_flat) {
     const bool measured = std::getenv("VELMORA_TEST_LAUNCHER") == nullptr;
     const finished_run baseline = run_without_terminal("12 100 2\n");
-    ASSERT_TRUE(exited_normally(baseline.wait_status)) << describe_status(baseline.wait_status);
+    ASSERT_TRUE(exited_with_status_1(baseline.wait_status))
+        << describe_status(baseline.wait_status);
     const finished_run run =
         run_without_terminal(flood(fifty_megabytes, GetParam().fill, "\n12 100 2\n"));
-    EXPECT_TRUE(exited_normally(run.wait_status)) << describe_status(run.wait_status);
+    EXPECT_TRUE(exited_with_status_1(run.wait_status)) << describe_status(run.wait_status);
     EXPECT_TRUE(run.output.ends_with(closing)) << "the run did not reach its end";
     if (measured) {
         EXPECT_LE(run.peak_memory_kb, baseline.peak_memory_kb + allowed_growth_kb)

@@ -115,8 +115,8 @@ TEST(nonblocking_pipe, input_is_waited_for) {
     ASSERT_TRUE(wait_for_state(child.pid, 'S')) << "the program did not wait for input";
     send(child.input, "12 100 2\n");
     const finished_run run = finish_run(child, seen);
-    EXPECT_TRUE(exited_normally(run.wait_status)) << describe_status(run.wait_status) << "\n"
-                                                  << run.errors;
+    EXPECT_TRUE(exited_with_status_1(run.wait_status)) << describe_status(run.wait_status) << "\n"
+                                                       << run.errors;
     EXPECT_EQ(run.output, banner + ask_both + result_12_to_100 + ask_again + closing);
 }
 
@@ -135,8 +135,8 @@ TEST(nonblocking_pipe, output_waits_for_room) {
     child.input = -1;
     ASSERT_TRUE(wait_for_state(child.pid, 'S')) << "the program did not wait for room";
     const finished_run run = finish_run(child);
-    EXPECT_TRUE(exited_normally(run.wait_status)) << describe_status(run.wait_status) << "\n"
-                                                  << run.errors;
+    EXPECT_TRUE(exited_with_status_1(run.wait_status)) << describe_status(run.wait_status) << "\n"
+                                                       << run.errors;
     const std::string one_calculation = ask_both + result_12_to_100 + ask_again;
     std::string expected = banner;
     for (int i = 0; i < calculations; ++i) {

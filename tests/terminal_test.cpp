@@ -42,6 +42,9 @@ void expect_no_input_left(int master, int replica) {
     EXPECT_EQ(std::string(line, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "\n");
 }
 
+// Where the program's standard error goes: the terminal, or a file the test reads.
+enum class errors_to { terminal, file };
+
 // The program in a terminal of its own, fed one calculation through a pipe, so that
 // every byte typed at the terminal goes to the key wait.
 class key_wait_in_terminal : public testing::Test {
@@ -55,12 +58,14 @@ protected:
     }
 
     // Starts the program and brings it to the key wait in single-key mode.
-    void start_and_reach_key_wait(hangup_signal hangup = hangup_signal::default_action) {
-        child = start_in_terminal(before, {.hangup = hangup});
+    void start_and_reach_key_wait(hangup_signal hangup = hangup_signal::default_action,
+                                  errors_to errors = errors_to::terminal) {
+        child = start_in_terminal(before,
+                                  {.hangup = hangup, .errors_to_file = errors == errors_to::file});
         send(child.input, one_calculation);
         std::string seen;
         ASSERT_TRUE(read_until(child.master, press_any_key, seen)) << seen;
-        ASSERT_TRUE(wait_for_non_canonical(child.terminal)) << "never entered single-key mode";
+        ASSERT_TRUE(wait_for_single_key_mode(child.terminal)) << "never entered single-key mode";
         ASSERT_TRUE(wait_until_blocked_on_key(child.pid)) << "never began to wait for the key";
     }
 
@@ -69,7 +74,7 @@ protected:
     void press_and_expect_normal_end(std::string_view key) {
         send(child.master, key);
         const int status = wait_for_end();
-        EXPECT_TRUE(exited_normally(status)) << describe_status(status);
+        EXPECT_TRUE(exited_with_status_1(status)) << describe_status(status);
         EXPECT_EQ(read_until_quiet(child.master), "\n")
             << "the key was echoed, or more was written";
         expect_mode(child.terminal, before, "after the key");
@@ -99,7 +104,20 @@ TEST_F(key_wait_in_terminal, typed_session_waits_for_one_key) {
     EXPECT_NE(seen.find("\n   0.765   0.104 \n"), std::string::npos) << seen;
     send(child.master, "2\n");
     ASSERT_TRUE(read_until(child.master, press_any_key, seen)) << seen;
-    ASSERT_TRUE(wait_for_non_canonical(child.terminal));
+    ASSERT_TRUE(wait_for_single_key_mode(child.terminal));
+    press_and_expect_normal_end("x");
+}
+
+// One Ctrl-D at the first prompt ends the input of a terminal in line mode; the program
+// must take that end as final and not read the terminal again before the key wait.
+TEST_F(key_wait_in_terminal, one_ctrl_d_at_the_first_prompt_ends_the_input) {
+    child = start_in_terminal(before, {.input = input_from::terminal});
+    std::string seen;
+    ASSERT_TRUE(read_until(child.master, ask_start, seen)) << seen;
+    send(child.master, "\x04");
+    ASSERT_TRUE(read_until(child.master, press_any_key, seen))
+        << "one Ctrl-D did not end the input: " << seen;
+    ASSERT_TRUE(wait_for_single_key_mode(child.terminal));
     press_and_expect_normal_end("x");
 }
 
@@ -109,7 +127,7 @@ TEST_F(key_wait_in_terminal, piped_input_is_never_the_key) {
     std::string seen;
     ASSERT_TRUE(read_until(child.master, press_any_key, seen)) << seen;
     EXPECT_NE(seen.find("\n\n   0.136 remaining ratio\n"), std::string::npos) << seen;
-    ASSERT_TRUE(wait_for_non_canonical(child.terminal));
+    ASSERT_TRUE(wait_for_single_key_mode(child.terminal));
     ASSERT_TRUE(wait_until_blocked_on_key(child.pid)) << "the wait ended without a key";
     press_and_expect_normal_end("k");
 }
@@ -122,7 +140,7 @@ TEST_F(key_wait_in_terminal, keys_typed_ahead_do_not_end_it) {
     ASSERT_TRUE(read_until(child.master, "and more", seen)) << seen;  // the terminal's echo
     send(child.input, one_calculation);
     ASSERT_TRUE(read_until(child.master, press_any_key, seen)) << seen;
-    ASSERT_TRUE(wait_for_non_canonical(child.terminal));
+    ASSERT_TRUE(wait_for_single_key_mode(child.terminal));
     ASSERT_TRUE(wait_until_blocked_on_key(child.pid)) << "keys typed ahead ended the wait";
     press_and_expect_normal_end("k");
 }
@@ -182,7 +200,7 @@ TEST_P(output_elsewhere, ends_without_a_key) {
     ASSERT_TRUE(read_until(child.master, "q\n", echo)) << echo;
     send(child.input, one_calculation);
     const int status = wait_for_end();
-    EXPECT_TRUE(exited_normally(status)) << describe_status(status);
+    EXPECT_TRUE(exited_with_status_1(status)) << describe_status(status);
     const std::string output = GetParam().output == terminal_output::file
                                    ? read_file(child.output)
                                    : read_to_end(child.output);
@@ -235,6 +253,23 @@ INSTANTIATE_TEST_SUITE_P(signals, ending_signal,
                                          SIGRTMAX),
                          signal_name);
 
+class harmless_signal : public key_wait_in_terminal, public testing::WithParamInterface<int> {};
+
+// A window resized, urgent socket data, a child's end, or a continue while running: none of
+// these may end the wait or leave single-key mode; the next key still ends it normally.
+TEST_P(harmless_signal, leaves_the_wait_in_single_key_mode) {
+    start_and_reach_key_wait();
+    ASSERT_EQ(::kill(child.pid, GetParam()), 0);
+    ASSERT_TRUE(wait_until_blocked_on_key(child.pid)) << "the signal ended the wait";
+    termios during{};
+    ASSERT_EQ(::tcgetattr(child.terminal, &during), 0);
+    EXPECT_TRUE(is_single_key_mode(during)) << describe_mode(during);
+    press_and_expect_normal_end("k");
+}
+
+INSTANTIATE_TEST_SUITE_P(signals, harmless_signal,
+                         testing::Values(SIGWINCH, SIGURG, SIGCHLD, SIGCONT), signal_name);
+
 TEST_F(key_wait_in_terminal, ignored_hangup_signal_stays_ignored) {
     start_and_reach_key_wait(hangup_signal::ignored);
     ASSERT_EQ(::kill(child.pid, SIGHUP), 0);
@@ -245,11 +280,18 @@ TEST_F(key_wait_in_terminal, ignored_hangup_signal_stays_ignored) {
 // With SIGHUP ignored, a hangup ends the wait by a failed read; the closing line end then
 // cannot reach the terminal, which is a failure to write standard output.
 TEST_F(key_wait_in_terminal, hangup_ends_the_wait_as_a_failure) {
-    start_and_reach_key_wait(hangup_signal::ignored);
+    start_and_reach_key_wait(hangup_signal::ignored, errors_to::file);
     ::close(child.master);  // the terminal goes away: reads and writes now fail
     child.master = -1;
     const int status = wait_for_end();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << describe_status(status);
+    // The hangup reaches the program's own descriptor of the terminal a moment after its
+    // read has seen it: the first step to fail is putting the mode back or, when that
+    // still went through, writing the final line end. Each is told in one line.
+    const std::string errors = read_file(child.errors);
+    EXPECT_TRUE(errors == "velmora: cannot restore the terminal's mode: Input/output error\n" ||
+                errors == "velmora: cannot write standard output: Input/output error\n")
+        << errors;
 }
 
 // As its session's leader the program's process group is orphaned, so the default stop
@@ -259,7 +301,7 @@ TEST_F(key_wait_in_terminal, interrupted_wait_is_taken_up_again) {
     start_and_reach_key_wait();
     ASSERT_EQ(::kill(child.pid, SIGTSTP), 0);
     ASSERT_TRUE(wait_until_blocked_on_key(child.pid)) << "the wait was not taken up again";
-    ASSERT_TRUE(wait_for_non_canonical(child.terminal))
+    ASSERT_TRUE(wait_for_single_key_mode(child.terminal))
         << "the wait did not go back to single-key mode";
     press_and_expect_normal_end("k");
 }
@@ -278,17 +320,18 @@ protected:
         send(job.shell.input, one_calculation);
         std::string seen;
         ASSERT_TRUE(read_until(job.shell.master, press_any_key, seen)) << seen;
-        ASSERT_TRUE(wait_for_non_canonical(job.shell.terminal)) << "never entered single-key mode";
+        ASSERT_TRUE(wait_for_single_key_mode(job.shell.terminal))
+            << "never entered single-key mode";
     }
 
     // Presses a key once the job is back in single-key mode and expects a normal end.
     void press_key_and_expect_normal_end() {
-        ASSERT_TRUE(wait_for_non_canonical(job.shell.terminal))
+        ASSERT_TRUE(wait_for_single_key_mode(job.shell.terminal))
             << "the wait did not resume in single-key mode";
         send(job.shell.master, "k");
         const std::optional<int> status = wait_for_job(job);
         ASSERT_TRUE(status.has_value()) << "the key did not end the wait";
-        EXPECT_TRUE(exited_normally(*status)) << describe_status(*status);
+        EXPECT_TRUE(exited_with_status_1(*status)) << describe_status(*status);
         expect_mode(job.shell.terminal, before, "after the key");
     }
 
@@ -305,7 +348,7 @@ TEST_F(key_wait_as_job, every_stop_leaves_the_terminal_sane) {
         ASSERT_TRUE(wait_for_state(job.pid, 'T')) << "the job did not stop: " << stop;
         expect_mode(job.shell.terminal, before, stop);
         ASSERT_EQ(::kill(job.pid, SIGCONT), 0);
-        ASSERT_TRUE(wait_for_non_canonical(job.shell.terminal))
+        ASSERT_TRUE(wait_for_single_key_mode(job.shell.terminal))
             << "the wait did not resume in single-key mode after the " << stop;
     }
     press_key_and_expect_normal_end();
@@ -332,6 +375,40 @@ TEST_F(key_wait_as_job, ended_in_the_background_it_restores_the_mode) {
         << "the job did not end (stopped setting the mode from the background?)";
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << describe_status(*status);
     expect_mode(job.shell.terminal, before, "after the signal");
+}
+
+// SIGSTOP cannot be caught, so the program stops still in single-key mode. Its shell then
+// takes the terminal back and sets its own line mode; brought back with fg, the program
+// must take the terminal over again, or the key would be echoed and need Enter.
+TEST_F(key_wait_as_job, after_an_uncatchable_stop_fg_resumes_single_key_mode) {
+    start_and_reach_key_wait();
+    ASSERT_EQ(::kill(job.pid, SIGSTOP), 0);
+    ASSERT_TRUE(wait_for_state(job.pid, 'T'));
+    ASSERT_TRUE(take_terminal_back(job));
+    ASSERT_EQ(::tcsetattr(job.shell.terminal, TCSANOW, &before), 0);  // the shell's own mode
+    ASSERT_TRUE(give_terminal_to_job(job));
+    press_key_and_expect_normal_end();
+}
+
+// Continued in the background after SIGSTOP, the program must leave the shell's terminal
+// alone: neither its line-editing mode nor what the user typed at the shell's prompt.
+TEST_F(key_wait_as_job, after_an_uncatchable_stop_bg_leaves_the_shells_terminal_alone) {
+    start_and_reach_key_wait();
+    ASSERT_EQ(::kill(job.pid, SIGSTOP), 0);
+    ASSERT_TRUE(wait_for_state(job.pid, 'T'));
+    ASSERT_TRUE(take_terminal_back(job));
+    termios shell_editing = before;
+    shell_editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    ASSERT_EQ(::tcsetattr(job.shell.terminal, TCSANOW, &shell_editing), 0);
+    send(job.shell.master, "ls");            // typed at the shell's prompt
+    ASSERT_EQ(::kill(job.pid, SIGCONT), 0);  // as bg does
+    ASSERT_TRUE(wait_for_state(job.pid, 'T')) << "a background job must stop for terminal input";
+    expect_mode(job.shell.terminal, shell_editing, "while the job waits in the background");
+    pollfd typed_input{job.shell.terminal, POLLIN, 0};
+    EXPECT_EQ(::poll(&typed_input, 1, 500), 1) << "the shell's typed input was discarded";
+    ASSERT_EQ(::tcsetattr(job.shell.terminal, TCSANOW, &before), 0);  // as a shell does before fg
+    ASSERT_TRUE(give_terminal_to_job(job));
+    press_key_and_expect_normal_end();
 }
 
 // While a job runs in the background the terminal is the shell's, in the shell's own

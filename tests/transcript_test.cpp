@@ -132,7 +132,7 @@ TEST_P(transcript, matches) {
     const transcript_case& c = GetParam();
     const finished_run run = run_without_terminal(c.input);
     EXPECT_EQ(run.output, banner + c.expected_after_banner);
-    EXPECT_TRUE(exited_normally(run.wait_status)) << describe_status(run.wait_status);
+    EXPECT_TRUE(exited_with_status_1(run.wait_status)) << describe_status(run.wait_status);
 }
 
 // The test's name, from the case's own.
@@ -189,7 +189,21 @@ TEST(random_transcript, matches_an_independent_reading_of_the_figure) {
     expected += ask_both + result_lines("     1", "     1", "     1") + ask_again + closing;
     const finished_run run = run_without_terminal(input);
     EXPECT_EQ(run.output, expected);
-    EXPECT_TRUE(exited_normally(run.wait_status)) << describe_status(run.wait_status);
+    EXPECT_TRUE(exited_with_status_1(run.wait_status)) << describe_status(run.wait_status);
+}
+
+// The start of the input is looked at for a byte order mark; a first answer shorter than
+// one, arriving on its own, must still be read at once.
+TEST(pipe_conversation, a_first_answer_shorter_than_a_byte_order_mark_is_read_at_once) {
+    child_process child = start_without_terminal();
+    std::string seen;
+    ASSERT_TRUE(read_until(child.output, ask_start, seen)) << seen;
+    send(child.input, "0\n");
+    EXPECT_TRUE(read_until(child.output, ask_end, seen)) << "the answer was not read: " << seen;
+    send(child.input, "0\n2\n");
+    const finished_run run = finish_run(child, seen);
+    EXPECT_TRUE(run.output.ends_with(closing)) << run.output;
+    EXPECT_TRUE(exited_with_status_1(run.wait_status)) << describe_status(run.wait_status);
 }
 
 // Each prompt must reach a pipe before the program blocks on input, so that a program
@@ -211,7 +225,7 @@ TEST(pipe_conversation, every_prompt_arrives_before_its_answer_is_sent) {
     const std::optional<int> status = wait_for_exit(child.pid);
     close_descriptors(child);
     ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(exited_normally(*status)) << describe_status(*status);
+    EXPECT_TRUE(exited_with_status_1(*status)) << describe_status(*status);
 }
 
 }  // namespace

@@ -237,7 +237,6 @@ void open_terminal(const termios& mode, int& master, int& replica) {
 }
 
 child_process start_without_terminal(const stream_setup& setup) {
-    std::signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not kill the test
     int input[2];
     int output[2];
     make_pipe(input);
@@ -314,7 +313,6 @@ finished_run finish_run(child_process& child, std::string output_so_far) {
 }
 
 child_process start_in_terminal(const termios& mode, const terminal_setup& setup) {
-    std::signal(SIGPIPE, SIG_IGN);
     int master = -1;
     int replica = -1;
     open_terminal(mode, master, replica);
@@ -330,6 +328,7 @@ child_process start_in_terminal(const termios& mode, const terminal_setup& setup
         output[0] = ::dup(output[1]);
         require(output[0] >= 0, "dup");
     }
+    const int errors = setup.errors_to_file ? memory_file("velmora-errors") : -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::login_tty(replica);  // new session, replica as controlling terminal and fds 0, 1, 2
@@ -339,6 +338,9 @@ child_process start_in_terminal(const termios& mode, const terminal_setup& setup
         if (output[1] >= 0) {
             ::dup2(output[1], STDOUT_FILENO);
         }
+        if (errors >= 0) {
+            ::dup2(errors, STDERR_FILENO);
+        }
         exec_velmora(setup.hangup);
     }
     for (const int child_end : {input[0], output[1]}) {
@@ -346,7 +348,7 @@ child_process start_in_terminal(const termios& mode, const terminal_setup& setup
             ::close(child_end);
         }
     }
-    return {pid, input[1], output[0], master, replica, -1};
+    return {pid, input[1], output[0], master, replica, errors};
 }
 
 termios interactive_mode() {
@@ -424,10 +426,15 @@ bool send(int fd, std::string_view bytes) {
     return true;
 }
 
-bool wait_for_non_canonical(int terminal) {
+bool is_single_key_mode(const termios& mode) {
+    return (mode.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 && (mode.c_iflag & IXON) == 0 &&
+           mode.c_cc[VMIN] == 1 && mode.c_cc[VTIME] == 0;
+}
+
+bool wait_for_single_key_mode(int terminal) {
     return eventually([terminal] {
         termios mode{};
-        return ::tcgetattr(terminal, &mode) == 0 && (mode.c_lflag & ICANON) == 0;
+        return ::tcgetattr(terminal, &mode) == 0 && is_single_key_mode(mode);
     });
 }
 
@@ -493,7 +500,7 @@ std::string describe_status(int wait_status) {
     return "did not end (wait status " + std::to_string(wait_status) + ")";
 }
 
-bool exited_normally(int wait_status) {
+bool exited_with_status_1(int wait_status) {
     return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 1;
 }
 

@@ -112,6 +112,7 @@ struct terminal_setup {
     input_from input = input_from::pipe;
     terminal_output output = terminal_output::screen;
     hangup_signal hangup = hangup_signal::default_action;
+    bool errors_to_file = false;  // standard error into a file the test reads, not the terminal
 };
 
 // Starts the program in a new pseudo-terminal set to mode, which becomes its controlling
@@ -139,8 +140,12 @@ std::string read_file(int fd);
 // Writes all of bytes to fd; false if fd stopped taking them.
 bool send(int fd, std::string_view bytes);
 
-// Polls the terminal until its mode has ICANON off; false if the patience runs out.
-bool wait_for_non_canonical(int terminal);
+// True when a terminal's mode is the key wait's single-key mode: no line editing, echo,
+// signal keys, extended keys or flow control, and a read that returns at each byte.
+bool is_single_key_mode(const termios& mode);
+
+// Polls the terminal until it is in single-key mode; false if the patience runs out.
+bool wait_for_single_key_mode(int terminal);
 
 // Polls until the process sleeps in a read of a descriptor other than standard input, with
 // no signal pending: the key wait has nothing to read, so no key typed before it began,
@@ -181,7 +186,7 @@ std::string describe_mode(const termios& mode);
 // A readable account of a wait status, for failure messages.
 std::string describe_status(int wait_status);
 
-// True for a wait status of a normal exit with status 1.
-bool exited_normally(int wait_status);
+// True for a wait status of an exit with status 1, the program's status at a normal end.
+bool exited_with_status_1(int wait_status);
 
 }  // namespace velmora_test

@@ -106,7 +106,6 @@ bool command_shell(terminal_job& job, char command) {
 }  // namespace
 
 terminal_job start_job_in_terminal(const termios& mode, job_start start) {
-    std::signal(SIGPIPE, SIG_IGN);
     int master = -1;
     int replica = -1;
     open_terminal(mode, master, replica);

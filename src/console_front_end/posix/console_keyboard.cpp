@@ -138,20 +138,40 @@ void stop_after_restoring(int signal_number) {
     errno = saved_errno;
 }
 
+// Handler for a continue, after any stop. SIGSTOP cannot be caught, so the mode was not put
+// back before it, and a shell may have set a mode of its own meanwhile. Continued in the
+// foreground, the program takes the terminal over again unless it is still in single-key
+// mode (as after a caught stop, whose handler has done so, or a stop and continue that no
+// shell saw); the saved mode is put back first, so that the mode saved anew is the user's,
+// not single-key mode. Continued in the background, the terminal is the shell's: the
+// program gives up its claim and touches neither the mode nor the keys typed there until it
+// is in the foreground again. Async-signal-safe.
+void take_over_after_continue(int /*signal_number*/) {
+    const int saved_errno = errno;
+    if (::tcgetpgrp(keyboard) != ::getpgrp()) {
+        mode_changed = 0;
+    } else if (mode_changed == 0 || !single_key_mode_is_set()) {
+        restore_keyboard_mode();
+        enter_single_key_mode();
+    }
+    errno = saved_errno;
+}
+
 // The key wait's handler for a signal: stopping for the stop signals of the keyboard and
-// of terminal input, ending for every signal whose default action ends the process, and
-// none for the rest: those that cannot be caught, those whose default is to go on, and
-// SIGTTOU, which is blocked for the whole wait.
+// of terminal input, taking the terminal over again for a continue, ending for every signal
+// whose default action ends the process, and none for the rest: those that cannot be
+// caught, those whose default is to go on, and SIGTTOU, which is blocked for the whole wait.
 void (*handler_for(int signal_number))(int) {
     switch (signal_number) {
         case SIGTSTP:
         case SIGTTIN:
             return stop_after_restoring;
+        case SIGCONT:
+            return take_over_after_continue;
         case SIGKILL:
         case SIGSTOP:
         case SIGTTOU:
         case SIGCHLD:
-        case SIGCONT:
         case SIGURG:
         case SIGWINCH:
             return nullptr;
