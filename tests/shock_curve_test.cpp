@@ -210,7 +210,8 @@ TEST(shock_curve_properties, ratio_is_exactly_1_within_each_flat_stretch) {
         for (std::size_t k = 0; k + 1 < distances.size(); ++k) {
             const velmora::remaining_ratio_result r =
                 evaluate_remaining_ratio(distances[k], distances[k + 1]);
-            ASSERT_EQ(r.ratio, 1) << flat.what << ": " << distances[k] << " to " << distances[k + 1];
+            ASSERT_EQ(r.ratio, 1) << flat.what << ": " << distances[k] << " to "
+                                  << distances[k + 1];
             ASSERT_EQ(r.start_fraction, flat.fraction) << flat.what << ": " << distances[k];
             ASSERT_EQ(r.end_fraction, flat.fraction) << flat.what << ": " << distances[k + 1];
         }
