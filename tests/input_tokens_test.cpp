@@ -1,5 +1,6 @@
-// Token reading from an input descriptor: what counts as a number or an
-// integer, what a rejected token takes with it, and long or split tokens.
+// Token reading from input held in memory and given out piece by piece as a pipe
+// would give it: what counts as a number or an integer, what a rejected token
+// takes with it, and long or split tokens.
 #include <cmath>
 #include <limits>
 #include <memory>

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "standard_streams.hpp"
+#include "stream_failure.hpp"
 
 namespace velmora {
 
@@ -55,7 +56,7 @@ int format_text(const char* format, std::va_list values, std::va_list retry) {
         length = format_into_buffer(format, retry);
     }
     if (length < 0) {
-        end_after_stream_failure("cannot format output", std::strerror(errno));
+        end_after_stream_failure("cannot write standard output", std::strerror(errno));
     }
     if (!fits(length)) {
         end_after_stream_failure("cannot write standard output", "text longer than the buffer");

@@ -1,5 +1,7 @@
 #include "program_driver.hpp"
 
+#include <optional>
+
 #include "calculation_dialogue.hpp"
 #include "console.hpp"
 
@@ -25,19 +27,18 @@ void write_banner() {
     write_text("\n Reference: NASA CR 116406, Pyrotechnic Shock Data, Figure 3.1 \n");
 }
 
-// Asks whether to calculate again until the answer is an integer, and keeps it in
-// another_choice; false when standard input ends first.
-bool ask_for_another_choice() {
+// Asks whether to calculate again until the answer is an integer, and gives it; nothing
+// when standard input ends first.
+std::optional<int> ask_for_another_choice() {
     for (;;) {
         write_text("\n  Another calculation?  ");
         write_text("\n  1=yes 2=no \n");
         const integer_reading answer = read_integer();
         if (answer.status == input_status::value) {
-            another_choice = answer.value;
-            return true;
+            return answer.value;
         }
         if (answer.status == input_status::ended) {
-            return false;
+            return std::nullopt;
         }
     }
 }
@@ -49,9 +50,11 @@ void run_calculations() {
         if (run_calculation() == calculation_outcome::input_ended) {
             return;
         }
-        if (!ask_for_another_choice()) {
+        const std::optional<int> answer = ask_for_another_choice();
+        if (!answer.has_value()) {
             return;
         }
+        another_choice = *answer;
     }
 }
 

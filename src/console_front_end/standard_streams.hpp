@@ -7,14 +7,9 @@
 #include <span>
 #include <string_view>
 
+#include "stream_failure.hpp"
+
 namespace velmora {
-
-// The status the process ends with when standard input or output fails.
-inline constexpr int stream_failure_exit_status = 2;
-
-// Says on standard error, in one line, that a standard stream failed and why, and ends the
-// process with stream_failure_exit_status.
-[[noreturn]] void end_after_stream_failure(const char* failure, const char* reason);
 
 // Fills the start of into with the next bytes of standard input, waiting for at least one;
 // gives their count, or 0 once standard input has ended. When it cannot be read, says so

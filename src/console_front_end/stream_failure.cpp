@@ -1,3 +1,5 @@
+#include "stream_failure.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "standard_streams.hpp"
+#include "stream_failure.hpp"
 
 namespace velmora {
 
@@ -35,8 +36,10 @@ sigset_t previous_mask;
 struct sigaction previous_actions[NSIG];
 bool replaced[NSIG];
 
-// The single-key mode made from a terminal's mode: every key arrives at once, unseen
-// and unaltered. Async-signal-safe.
+// The single-key mode made from a terminal's mode: every key arrives at once and unseen,
+// none of them taken by the terminal as a signal, a line edit or flow control. The input
+// flags that translate bytes (ICRNL, ISTRIP) are left as they are: whatever the key
+// arrives as, it is one key. Async-signal-safe.
 termios single_key_mode_from(const termios& mode) {
     termios single_key = mode;
     single_key.c_lflag &= ~static_cast<tcflag_t>(ICANON      // no line editing: no Enter needed
@@ -258,7 +261,8 @@ void wait_for_key_press() {
     if (!output_is_controlling_terminal()) {
         return;
     }
-    // /dev/tty is the controlling terminal opened for reading, whatever standard input is.
+    // /dev/tty is the controlling terminal, whatever standard input is. It is opened for
+    // reading and writing, as a terminal's own descriptor usually is, and only read from.
     keyboard = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (keyboard < 0) {
         return;
