@@ -29,6 +29,16 @@ set grid xtics ytics mxtics lc rgb "#e4e4e4" lw 1
 set key at graph 0.98, graph 0.34 right box opaque font ",12"
 set object 1 rect from 0,0 to 5.3659,110 fc rgb flat_colour fillstyle solid 1.0 noborder behind
 set object 2 rect from 500,0 to 600,110 fc rgb flat_colour fillstyle solid 1.0 noborder behind
+# The inset's panel, tic labels and title included, is opaque: this plot leaves it
+# white, so that nothing of it (the shaded stretch beyond 500 inches, the grid) shows
+# through the inset drawn there next. Neither the curve nor a label of this plot is there.
+inset_left = 0.34
+inset_bottom = 0.40
+inset_width = 0.62
+inset_height = 0.47
+set object 5 rect from screen inset_left,inset_bottom \
+    to screen inset_left+inset_width,inset_bottom+inset_height \
+    fc rgb "white" fillstyle solid 1.0 noborder front
 set label 1 "flat at 4 %\nbeyond 500 in" at 510,13 left font ",11"
 set arrow 1 from 12,0 to 12,start_percent nohead dt 2 lc rgb example_colour
 set arrow 2 from 100,0 to 100,end_percent nohead dt 2 lc rgb example_colour
@@ -44,8 +54,8 @@ unset label
 unset arrow
 unset object
 set tmargin 2
-set origin 0.34, 0.40
-set size 0.62, 0.47
+set origin inset_left, inset_bottom
+set size inset_width, inset_height
 set title "The first 110 inches" font ",12"
 set xlabel ""
 set ylabel ""
@@ -53,7 +63,6 @@ set xrange [0:110]
 set xtics 10 font ",11"
 set ytics 20 font ",11"
 set mxtics 2
-set object 3 rect from graph 0,0 to graph 1,1 fc rgb "white" fillstyle solid 1.0 behind
 set object 4 rect from 0,0 to 5.3659,110 fc rgb flat_colour fillstyle solid 1.0 noborder behind
 set label 3 "flat at 100 %\nto 5.3659 in" at 7,104 left font ",11"
 set arrow 3 from 12,0 to 12,start_percent nohead dt 2 lc rgb example_colour

@@ -183,7 +183,9 @@ TEST(random_transcript, matches_an_independent_reading_of_the_figure) {
         char line[96];
         std::snprintf(line, sizeof line, "%.17g %.17g 1\n", start, end);
         input += line;
-        expected += ask_both + expected_result(start, end) + ask_again;
+        expected += ask_both;
+        expected += expected_result(start, end);
+        expected += ask_again;
     }
     input += "0 0 2\n";
     expected += ask_both + result_lines("     1", "     1", "     1") + ask_again + closing;

@@ -11,7 +11,8 @@ namespace velmora {
 // Everything added is delivered before the program next waits for input or a key.
 [[gnu::format(printf, 1, 2)]] void write_text(const char* format, ...);
 
-// Reads the next token of standard input as a decimal number.
+// Reads the next token of standard input as a number in any form strtod reads: decimal or
+// hexadecimal, an infinity or a NaN.
 number_reading read_number();
 
 // Reads the next token of standard input as a decimal integer that fits an int.

@@ -122,7 +122,8 @@ void discard_rest_of_line(input_stream& input) {
     }
 }
 
-// The value of a whole token read as a C-locale decimal number, as strtod reads it.
+// The value of a whole token read as a number, as strtod reads it in the C locale: decimal
+// or hexadecimal, an infinity or a NaN.
 std::optional<double> parse_number(const token_text& token) {
     if (token.too_long || token.length == 0) {
         return std::nullopt;
