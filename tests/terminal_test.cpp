@@ -306,6 +306,12 @@ TEST_F(key_wait_in_terminal, interrupted_wait_is_taken_up_again) {
     press_and_expect_normal_end("k");
 }
 
+// A terminal mode as a shell with line editing of its own sets it: no canonical input, no echo.
+termios without_line_editing(termios mode) {
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    return mode;
+}
+
 // The program as a job under a shell with job control, so that stop signals stop it.
 class key_wait_as_job : public testing::Test {
 protected:
@@ -335,7 +341,28 @@ protected:
         expect_mode(job.shell.terminal, before, "after the key");
     }
 
+    // Sets the terminal to the shell's own line-editing mode, with no echo and no canonical
+    // input, and types at the shell's prompt, as a user does while the job is in the
+    // background.
+    void shell_edits_a_command() {
+        ASSERT_EQ(::tcsetattr(job.shell.terminal, TCSANOW, &shell_editing), 0);
+        send(job.shell.master, "ls");
+    }
+
+    // With the job stopped for terminal input in the background: expects the shell's mode
+    // and what was typed at its prompt untouched; then brings the job to the foreground, as
+    // a shell does, and ends the wait with a key.
+    void expect_shell_untouched_then_bring_to_foreground() {
+        expect_mode(job.shell.terminal, shell_editing, "while the job waits in the background");
+        pollfd typed_input{job.shell.terminal, POLLIN, 0};
+        EXPECT_EQ(::poll(&typed_input, 1, 500), 1) << "the shell's typed input was discarded";
+        ASSERT_EQ(::tcsetattr(job.shell.terminal, TCSANOW, &before), 0);  // as a shell does
+        ASSERT_TRUE(give_terminal_to_job(job));                           // before fg
+        press_key_and_expect_normal_end();
+    }
+
     termios before = interactive_mode();
+    termios shell_editing = without_line_editing(before);
     terminal_job job{{-1, -1, -1, -1, -1, -1}, -1, -1, -1};
 };
 
@@ -397,18 +424,10 @@ TEST_F(key_wait_as_job, after_an_uncatchable_stop_bg_leaves_the_shells_terminal_
     ASSERT_EQ(::kill(job.pid, SIGSTOP), 0);
     ASSERT_TRUE(wait_for_state(job.pid, 'T'));
     ASSERT_TRUE(take_terminal_back(job));
-    termios shell_editing = before;
-    shell_editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    ASSERT_EQ(::tcsetattr(job.shell.terminal, TCSANOW, &shell_editing), 0);
-    send(job.shell.master, "ls");            // typed at the shell's prompt
+    shell_edits_a_command();
     ASSERT_EQ(::kill(job.pid, SIGCONT), 0);  // as bg does
     ASSERT_TRUE(wait_for_state(job.pid, 'T')) << "a background job must stop for terminal input";
-    expect_mode(job.shell.terminal, shell_editing, "while the job waits in the background");
-    pollfd typed_input{job.shell.terminal, POLLIN, 0};
-    EXPECT_EQ(::poll(&typed_input, 1, 500), 1) << "the shell's typed input was discarded";
-    ASSERT_EQ(::tcsetattr(job.shell.terminal, TCSANOW, &before), 0);  // as a shell does before fg
-    ASSERT_TRUE(give_terminal_to_job(job));
-    press_key_and_expect_normal_end();
+    expect_shell_untouched_then_bring_to_foreground();
 }
 
 // While a job runs in the background the terminal is the shell's, in the shell's own
@@ -419,19 +438,11 @@ TEST_F(key_wait_as_job, started_in_the_background_it_waits_for_the_foreground) {
     ASSERT_GT(job.pid, 0);
     std::string seen;
     ASSERT_TRUE(read_until(job.shell.master, ask_start, seen)) << seen;
-    termios shell_editing = before;
-    shell_editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    ASSERT_EQ(::tcsetattr(job.shell.terminal, TCSANOW, &shell_editing), 0);
-    send(job.shell.master, "ls");  // typed at the shell's prompt meanwhile
+    shell_edits_a_command();
     send(job.shell.input, one_calculation);
     ASSERT_TRUE(read_until(job.shell.master, press_any_key, seen)) << seen;
     ASSERT_TRUE(wait_for_state(job.pid, 'T')) << "a background job must stop for terminal input";
-    expect_mode(job.shell.terminal, shell_editing, "while the job waits in the background");
-    pollfd typed_input{job.shell.terminal, POLLIN, 0};
-    EXPECT_EQ(::poll(&typed_input, 1, 500), 1) << "the shell's typed input was discarded";
-    ASSERT_EQ(::tcsetattr(job.shell.terminal, TCSANOW, &before), 0);  // as a shell does before fg
-    ASSERT_TRUE(give_terminal_to_job(job));
-    press_key_and_expect_normal_end();
+    expect_shell_untouched_then_bring_to_foreground();
 }
 
 }  // namespace
