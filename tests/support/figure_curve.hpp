@@ -25,12 +25,17 @@ inline constexpr figure_node figure_nodes[] = {
     {107.32, 10.077}, {150, 9},         {200, 8},         {300, 6.4},       {400, 5},
     {500, 4}};
 
+// A double widened to long double, said so.
+inline long double extended(double value) {
+    return static_cast<long double>(value);
+}
+
 // The percent remaining at a distance of 0 or more, by a search from the far end and
 // interpolation in long double.
 inline long double reference_percent_at(double distance) {
     const std::size_t last = std::size(figure_nodes) - 1;
     if (distance >= figure_nodes[last].distance) {
-        return figure_nodes[last].percent;
+        return extended(figure_nodes[last].percent);
     }
     std::size_t upper = last;
     while (figure_nodes[upper - 1].distance > distance) {
@@ -38,9 +43,9 @@ inline long double reference_percent_at(double distance) {
     }
     const figure_node a = figure_nodes[upper - 1];
     const figure_node b = figure_nodes[upper];
-    const long double t = (static_cast<long double>(distance) - a.distance) /
-                          (static_cast<long double>(b.distance) - a.distance);
-    return a.percent + t * (static_cast<long double>(b.percent) - a.percent);
+    const long double t =
+        (extended(distance) - extended(a.distance)) / (extended(b.distance) - extended(a.distance));
+    return extended(a.percent) + t * (extended(b.percent) - extended(a.percent));
 }
 
 }  // namespace velmora_test
