@@ -313,7 +313,14 @@
   }
 
   async function calculate_batch() {
-    const run = await run_batch(cases_bytes());
+    clear_results();
+    let run;
+    try {
+      run = await run_batch(cases_bytes());
+    } catch (error) {
+      element('batch-status').textContent = `velmora could not run the cases: ${error}`;
+      return;
+    }
     results_bytes = run.output;
     results.value = decoder.decode(run.output);
     element('save-results').disabled = false;
@@ -378,5 +385,8 @@
   new_instance({}).then((instance) => {
     engine = instance;
     update();
+  }, (error) => {
+    element('waiting').textContent = `velmora cannot run in this browser: ${error}`;
+    element('calculate').disabled = true;
   });
 })();
