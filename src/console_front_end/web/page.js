@@ -10,7 +10,7 @@
   // What the engine's velmora_read_field gives.
   const field = { empty: 0, number: 1, not_a_number: 2, more_than_one: 3 };
   // What the engine's velmora_calculate gives.
-  const verdict = { accepted: 0, start_below_zero: 1, end_below_start: 2, not_a_number: 3 };
+  const verdict = { accepted: 0, start_below_zero: 1, end_below_start: 2, not_a_number: 3, not_written: 4 };
   // The status the program ends a normal run with.
   const normal_exit_status = 1;
 
@@ -73,8 +73,10 @@
         return 'The starting point must be 0 or more.';
       case verdict.end_below_start:
         return 'The ending must not be less than the starting point.';
-      default:
+      case verdict.not_a_number:
         return 'NaN is not a distance. Type a number of inches.';
+      default:
+        return 'velmora could not write the result for these distances.';
     }
   }
 
@@ -117,7 +119,8 @@
     const code = engine._velmora_calculate(start.value, end.value);
     if (code !== verdict.accepted) {
       const start_bad = code === verdict.start_below_zero || Number.isNaN(start.value);
-      mark_invalid(start_bad, !start_bad);
+      const end_bad = code === verdict.end_below_start || (code === verdict.not_a_number && !start_bad);
+      mark_invalid(start_bad, end_bad);
       show_answer('message', pair_problem(code));
       draw_curve(null);
       return;

@@ -31,6 +31,7 @@ enum class pair_verdict : int {
     start_below_zero = 1,
     end_below_start = 2,
     not_a_number = 3,  // a NaN, which fails every comparison
+    not_written = 4,   // accepted, but its numbers could not be written
 };
 
 // The three numbers of a result, in the order the console writes them.
@@ -80,14 +81,18 @@ pair_verdict verdict_on(double start, double end) {
     return start < 0 ? pair_verdict::start_below_zero : pair_verdict::end_below_start;
 }
 
-// Keeps a result's three numbers and writes each as the console's result lines do.
-void keep_result(const remaining_ratio_result& result) {
+// Keeps a result's three numbers and writes each as the console's result lines do; false
+// when one cannot be written whole.
+bool keep_result(const remaining_ratio_result& result) {
     answers.result = {result.start_fraction, result.end_fraction, result.ratio};
+    bool written = true;
     for (int part = 0; part < result_parts; ++part) {
         std::array<char, 32>& text = answers.result_text.at(static_cast<std::size_t>(part));
-        std::snprintf(text.data(), text.size(), "%6.3g",
-                      answers.result.at(static_cast<std::size_t>(part)));
+        const int length = std::snprintf(text.data(), text.size(), "%6.3g",
+                                         answers.result.at(static_cast<std::size_t>(part)));
+        written = written && length > 0 && static_cast<std::size_t>(length) < text.size();
     }
+    return written;
 }
 
 // The curve, filled as the dialogue fills it before it reads it.
@@ -125,11 +130,14 @@ double velmora_field_value() {
 // result; gives a pair_verdict.
 int velmora_calculate(double start, double end) {
     const pair_verdict verdict = verdict_on(start, end);
-    if (verdict == pair_verdict::accepted) {
-        fill_shock_curve();
-        keep_result(evaluate_remaining_ratio(start, end));
+    if (verdict != pair_verdict::accepted) {
+        return static_cast<int>(verdict);
     }
-    return static_cast<int>(verdict);
+    fill_shock_curve();
+    if (!keep_result(evaluate_remaining_ratio(start, end))) {
+        return static_cast<int>(pair_verdict::not_written);
+    }
+    return static_cast<int>(pair_verdict::accepted);
 }
 
 // One number of the result kept last: 0 the starting point's fraction, 1 the ending's,
