@@ -119,22 +119,31 @@ describe('the page', () => {
 
   test('is at most 300 KB; the time to the first result is measured', async () => {
     const size = statSync(page_file).size;
-    const times = [];
+    // When the first result showed, from the start of the navigation and from the end of
+    // the document's loading (DOMContentLoaded).
+    const first_result_time = (page) => page.evaluate(() => {
+      const [navigation] = performance.getEntriesByType('navigation');
+      const [first] = performance.getEntriesByName('velmora-first-result');
+      return { since_start: first.startTime, since_loaded: first.startTime - navigation.domContentLoadedEventEnd };
+    });
+    const opened = [];
+    const reloaded = [];
     for (let load = 0; load < 5; ++load) {
       const { page, context } = await open_page(browser);
-      times.push(await page.evaluate(() => {
-        const [navigation] = performance.getEntriesByType('navigation');
-        const [first] = performance.getEntriesByName('velmora-first-result');
-        return { since_start: first.startTime, since_loaded: first.startTime - navigation.domContentLoadedEventEnd };
-      }));
+      opened.push(await first_result_time(page));
+      await page.reload();
+      await page.waitForFunction(() => performance.getEntriesByName('velmora-first-result').length > 0);
+      reloaded.push(await first_result_time(page));
       await context.close();
     }
     const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+    const summary = (times) => `median ${median(times.map((t) => t.since_start)).toFixed(1)} ms after navigation start ` +
+      `(each: ${times.map((t) => t.since_start.toFixed(1)).join(', ')}), ` +
+      `${median(times.map((t) => t.since_loaded)).toFixed(1)} ms after the document was loaded`;
     const report = [
       `velmora.html: ${size} bytes (${(size / 1024).toFixed(1)} KiB)`,
-      `first result, median of ${times.length} loads: ${median(times.map((t) => t.since_start)).toFixed(1)} ms after navigation start, ` +
-        `${median(times.map((t) => t.since_loaded)).toFixed(1)} ms after the document was loaded`,
-      `each load, after navigation start: ${times.map((t) => t.since_start.toFixed(1)).join(', ')} ms`,
+      `first result, opened in a new tab: ${summary(opened)}`,
+      `first result, reloaded: ${summary(reloaded)}`,
     ].join('\n');
     writeFileSync(`${artifacts}/measurements.txt`, `${report}\n`);
     console.log(report);

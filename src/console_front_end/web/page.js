@@ -26,8 +26,17 @@
   let opened_file = null;     // the bytes of the cases file opened last, and its text as shown
 
   // The WebAssembly module that the page carries in base64, compiled once for every instance.
-  const compiled_module = WebAssembly.compile(
-    Uint8Array.from(atob(element('engine-module').textContent.trim()), (c) => c.charCodeAt(0)));
+  const compiled_module = WebAssembly.compile(module_bytes(element('engine-module').textContent.trim()));
+
+  // The bytes of a text in base64.
+  function module_bytes(base64) {
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let index = 0; index < text.length; ++index) {
+      bytes[index] = text.charCodeAt(index);
+    }
+    return bytes;
+  }
 
   // A fresh instance of the engine, with the page's options; it takes its module from the
   // one compiled above, so that nothing is fetched, not even from a data URL.
