@@ -41,16 +41,15 @@ export async function launch_browser() {
   });
 }
 
-// Opens the page from disk at a width. Every request the page makes is listed in
+// Opens the page at a width, from disk unless another address is given. Every request the page makes is listed in
 // requests, and every request but the page's own file is refused; a request that the
 // page's own policy refuses before it is made is listed in blocked.
-export async function open_page(browser, { width = 1280, height = 900, accept_downloads = false } = {}) {
+export async function open_page(browser, { width = 1280, height = 900, accept_downloads = false, url = page_url } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: accept_downloads });
   const requests = [];
   const blocked = [];
   await context.route(() => true, (route) => {
-    const url = route.request().url();
-    return url === page_url ? route.continue() : route.abort();
+    return route.request().url() === url ? route.continue() : route.abort();
   });
   const page = await context.newPage();
   page.on('request', (request) => requests.push(request.url()));
@@ -62,7 +61,7 @@ export async function open_page(browser, { width = 1280, height = 900, accept_do
   page.on('pageerror', (error) => {
     throw error;
   });
-  await page.goto(page_url);
+  await page.goto(url);
   await page.getByLabel('Remaining ratio, ending over starting point').waitFor({ state: 'attached' });
   await page.waitForFunction(() => performance.getEntriesByName('velmora-first-result').length > 0);
   return { context, page, requests, blocked };

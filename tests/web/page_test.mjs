@@ -2,7 +2,8 @@
 // two widths (screenshots kept as artifacts, to be looked at), print, and its size.
 // The time to the first result is measured and written down, not judged.
 import assert from 'node:assert/strict';
-import { statSync, writeFileSync } from 'node:fs';
+import { readFileSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { after, before, describe, test } from 'node:test';
 import { artifacts, launch_browser, open_page, page_file, page_url } from './browser.mjs';
 
@@ -54,6 +55,26 @@ describe('the page', () => {
     assert.deepEqual(requests, [page_url]);
     assert.deepEqual(blocked, [], 'the page tried to reach something its policy refused');
     await context.close();
+  });
+
+  test('works the same from a web host', async () => {
+    const server = createServer((request, response) => {
+      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+      response.end(readFileSync(page_file));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const url = `http://127.0.0.1:${server.address().port}/velmora.html`;
+    try {
+      const { page, context, requests, blocked } = await open_page(browser, { url });
+      assert.equal(await page.getByLabel('Remaining ratio, ending over starting point').textContent(), '0.136');
+      await page.getByRole('button', { name: 'Calculate' }).click();
+      await page.waitForFunction(() => document.getElementById('results').value.includes('remaining ratio'));
+      assert.deepEqual(requests, [url]);
+      assert.deepEqual(blocked, []);
+      await context.close();
+    } finally {
+      server.close();
+    }
   });
 
   test('is usable by keyboard alone, with the focus visible', async () => {
