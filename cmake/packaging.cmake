@@ -3,6 +3,24 @@
 # and the Debian packages that `cpack -G DEB` makes from the same rules.
 include(CMakePackageConfigHelpers)
 
+# The page velmora.html is made by its own WebAssembly build (cmake/emscripten-wasm32.cmake),
+# which this build's compiler cannot do. Given the page that build made, the program's
+# install and packages carry it: in share/velmora, and in the Windows zip beside velmora.exe.
+set(VELMORA_WEB_PAGE "" CACHE FILEPATH
+  "velmora.html from the WebAssembly build, installed and packaged with the program")
+if(VELMORA_WEB_PAGE)
+  if(NOT EXISTS ${VELMORA_WEB_PAGE})
+    message(FATAL_ERROR "VELMORA_WEB_PAGE names no file: ${VELMORA_WEB_PAGE}")
+  endif()
+  if(WIN32)
+    set(web_page_destination .)
+  else()
+    set(web_page_destination ${CMAKE_INSTALL_DATADIR}/velmora)
+  endif()
+  install(FILES ${VELMORA_WEB_PAGE} RENAME velmora.html
+    DESTINATION ${web_page_destination} COMPONENT program)
+endif()
+
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/packaging_windows.cmake)
   return()

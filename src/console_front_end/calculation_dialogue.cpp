@@ -22,11 +22,6 @@ pair_status status_of_unread(input_status status) {
     return status == input_status::ended ? pair_status::input_ended : pair_status::rejected;
 }
 
-// True for a start of 0 or more with an end not below it; NaN fails both comparisons.
-bool is_acceptable_pair(double start, double end) {
-    return start >= 0 && end >= start;
-}
-
 // Asks for the starting point and then the ending, and reads them.
 distance_pair ask_for_distances() {
     write_text("\n\n Enter the starting point (inch): \n");
@@ -50,6 +45,10 @@ void write_result(const remaining_ratio_result& result) {
 }
 
 }  // namespace
+
+bool is_acceptable_pair(double start, double end) {
+    return start >= 0 && end >= start;
+}
 
 calculation_outcome run_calculation() {
     fill_shock_curve();

@@ -10,6 +10,9 @@ enum class calculation_outcome {
     input_ended,  // standard input ended before an acceptable pair was read
 };
 
+// True for a starting point of 0 or more with an ending not below it; NaN fails both tests.
+bool is_acceptable_pair(double start, double end);
+
 // Runs one calculation, asking again until the pair of distances is acceptable.
 calculation_outcome run_calculation();
 

@@ -1,0 +1,48 @@
+# Writes the one self-contained file velmora.html: the page's HTML, with its style
+# sheet, its script, the WebAssembly engine's JavaScript, the module itself in base64,
+# the version and the license put in where the page marks them.
+#   cmake -DPAGE=page.html.in -DSTYLE=page.css -DSCRIPT=page.js -DENGINE=velmora_engine.js
+#         -DMODULE=velmora_engine.wasm -DBASE64=/usr/bin/base64 -DLICENSE=LICENSE
+#         -DVERSION=1.2 -DOUTPUT=velmora.html -P inline_page.cmake
+cmake_policy(VERSION 3.25)
+foreach(input PAGE STYLE SCRIPT ENGINE LICENSE)
+  file(READ ${${input}} ${input}_text)
+endforeach()
+
+execute_process(COMMAND ${BASE64} -w 0 ${MODULE}
+  OUTPUT_VARIABLE MODULE_text RESULT_VARIABLE base64_status)
+if(NOT base64_status EQUAL 0 OR MODULE_text STREQUAL "")
+  message(FATAL_ERROR "cannot write ${MODULE} in base64: ${base64_status}")
+endif()
+
+# A script holding "</script" would end its element early and spill into the page.
+foreach(script SCRIPT ENGINE)
+  string(TOLOWER "${${script}_text}" lower_text)
+  string(FIND "${lower_text}" "</script" found)
+  if(NOT found EQUAL -1)
+    message(FATAL_ERROR "${${script}} holds </script, which cannot be put inside the page")
+  endif()
+endforeach()
+
+# The license is shown as text, so its HTML specials are escaped.
+string(REPLACE "&" "&amp;" LICENSE_text "${LICENSE_text}")
+string(REPLACE "<" "&lt;" LICENSE_text "${LICENSE_text}")
+string(REPLACE ">" "&gt;" LICENSE_text "${LICENSE_text}")
+
+# Each mark must be there once, and the engine and module last, so that nothing in the inserted
+# texts is taken for a mark.
+set(page "${PAGE_text}")
+foreach(mark VERSION LICENSE STYLE SCRIPT ENGINE MODULE)
+  set(placeholder "@VELMORA_${mark}@")
+  string(FIND "${page}" "${placeholder}" first)
+  string(FIND "${page}" "${placeholder}" last REVERSE)
+  if(first EQUAL -1 OR NOT first EQUAL last)
+    message(FATAL_ERROR "${PAGE} must hold ${placeholder} exactly once")
+  endif()
+  if(mark STREQUAL "VERSION")
+    string(REPLACE "${placeholder}" "${VERSION}" page "${page}")
+  else()
+    string(REPLACE "${placeholder}" "${${mark}_text}" page "${page}")
+  endif()
+endforeach()
+file(WRITE ${OUTPUT} "${page}")

@@ -1,0 +1,188 @@
+// What the page asks of velmora beside a whole batch: a field's text read by the
+// console's token rules, the console's check of the pair, the remaining fractions
+// and ratio written with the console's "%6.3g", and the curve's nodes to draw.
+// The page calls these by name; a field is read from the text the page handed in
+// last, and each answer is kept in the little static data below until the next call.
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "calculation_dialogue.hpp"
+#include "input_tokens.hpp"
+#include "shock_curve.hpp"
+#include "standard_streams.hpp"
+
+namespace velmora {
+
+namespace {
+
+// What a field's text holds.
+enum class field_status : int {
+    empty = 0,          // nothing but white space: the user has not typed the number yet
+    number = 1,         // one number token, whose value is kept
+    not_a_number = 2,   // a token that the console would not take as a number
+    more_than_one = 3,  // a number followed by more tokens
+};
+
+// Why a pair of distances is or is not accepted.
+enum class pair_verdict : int {
+    accepted = 0,
+    start_below_zero = 1,
+    end_below_start = 2,
+    not_a_number = 3,  // a NaN, which fails every comparison
+    not_written = 4,   // accepted, but its numbers could not be written
+};
+
+// The three numbers of a result, in the order the console writes them.
+constexpr int result_parts = 3;
+
+// What a call gives for a number that does not exist.
+constexpr double missing_number = std::numeric_limits<double>::quiet_NaN();
+
+// The last field read, and the last accepted pair's result with its numbers as written.
+struct page_answers {
+    double field_value;
+    std::array<double, result_parts> result;
+    std::array<std::array<char, 32>, result_parts> result_text;
+};
+
+constinit page_answers answers{};
+
+// A field's text as a token stream, started afresh for every field.
+constinit input_stream field_input = input_stream_over(read_standard_input);
+
+// Reads the field's first token; a number's value is kept in answers.field_value.
+field_status read_first_token() {
+    const number_reading first = read_number_from(field_input);
+    if (first.status == input_status::ended) {
+        return field_status::empty;
+    }
+    if (first.status == input_status::not_a_value) {
+        return field_status::not_a_number;
+    }
+    answers.field_value = first.value;
+    return field_status::number;
+}
+
+// True when nothing but white space follows the tokens read so far.
+bool nothing_follows() {
+    return read_number_from(field_input).status == input_status::ended;
+}
+
+// Why the console's check takes or refuses the pair, in the page's terms.
+pair_verdict verdict_on(double start, double end) {
+    if (is_acceptable_pair(start, end)) {
+        return pair_verdict::accepted;
+    }
+    if (std::isnan(start) || std::isnan(end)) {
+        return pair_verdict::not_a_number;
+    }
+    return start < 0 ? pair_verdict::start_below_zero : pair_verdict::end_below_start;
+}
+
+// Keeps a result's three numbers and writes each as the console's result lines do; false
+// when one cannot be written whole.
+bool keep_result(const remaining_ratio_result& result) {
+    answers.result = {result.start_fraction, result.end_fraction, result.ratio};
+    bool written = true;
+    for (int part = 0; part < result_parts; ++part) {
+        std::array<char, 32>& text = answers.result_text.at(static_cast<std::size_t>(part));
+        const int length = std::snprintf(text.data(), text.size(), "%6.3g",
+                                         answers.result.at(static_cast<std::size_t>(part)));
+        written = written && length > 0 && static_cast<std::size_t>(length) < text.size();
+    }
+    return written;
+}
+
+// The curve, filled as the dialogue fills it before it reads it.
+const shock_curve_table& filled_curve() {
+    fill_shock_curve();
+    return shock_curve;
+}
+
+// True for an index of one of the curve's nodes.
+bool is_node(int node) {
+    return node >= 0 && node <= filled_curve().last_node;
+}
+
+}  // namespace
+
+// The page's calls, by their C names.
+extern "C" {
+
+// Reads the text the page handed in last as one distance field; gives a field_status.
+int velmora_read_field() {
+    field_input = input_stream_over(read_standard_input);
+    field_status status = read_first_token();
+    if (status == field_status::number && !nothing_follows()) {
+        status = field_status::more_than_one;
+    }
+    return static_cast<int>(status);
+}
+
+// The value of the number in the field read last.
+double velmora_field_value() {
+    return answers.field_value;
+}
+
+// Checks the pair as the console does and, when it is accepted, works out and keeps its
+// result; gives a pair_verdict.
+int velmora_calculate(double start, double end) {
+    const pair_verdict verdict = verdict_on(start, end);
+    if (verdict != pair_verdict::accepted) {
+        return static_cast<int>(verdict);
+    }
+    fill_shock_curve();
+    if (!keep_result(evaluate_remaining_ratio(start, end))) {
+        return static_cast<int>(pair_verdict::not_written);
+    }
+    return static_cast<int>(pair_verdict::accepted);
+}
+
+// One number of the result kept last: 0 the starting point's fraction, 1 the ending's,
+// 2 the ratio; NaN for any other part.
+double velmora_result_value(int part) {
+    if (part < 0 || part >= result_parts) {
+        return missing_number;
+    }
+    return answers.result.at(static_cast<std::size_t>(part));
+}
+
+// The same number of the result kept last, written with "%6.3g"; empty for any other part.
+const char* velmora_result_text(int part) {
+    if (part < 0 || part >= result_parts) {
+        return "";
+    }
+    return answers.result_text.at(static_cast<std::size_t>(part)).data();
+}
+
+// The index of the curve's last node.
+int velmora_last_node() {
+    return filled_curve().last_node;
+}
+
+// The distance of a node from the shock source, in inches; NaN for no node.
+double velmora_node_distance(int node) {
+    if (!is_node(node)) {
+        return missing_number;
+    }
+    return filled_curve().node_distance.at(static_cast<std::size_t>(node));
+}
+
+// The remaining percent at a node; NaN for no node.
+double velmora_node_percent(int node) {
+    if (!is_node(node)) {
+        return missing_number;
+    }
+    return filled_curve().node_percent.at(static_cast<std::size_t>(node));
+}
+
+// The remaining percent at a distance of 0 or more inches, by the curve's own lookup.
+double velmora_percent_remaining_at(double distance) {
+    fill_shock_curve();
+    return percent_remaining_at(distance);
+}
+}
+
+}  // namespace velmora

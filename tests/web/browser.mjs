@@ -1,0 +1,88 @@
+// Helpers for the page's tests: Debian's chromium driven by playwright-core, the
+// page opened from disk with every request watched, and the native program run
+// as the oracle for the same input.
+import { spawnSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+// Set by CTest: the built page, the native program, the browser and the artifacts folder.
+function required(name) {
+  const value = process.env[name];
+  if (!value) {
+    throw new Error(`${name} is not set; run the page's tests through ctest --test-dir build-web`);
+  }
+  return value;
+}
+
+export const page_file = required('VELMORA_PAGE');
+export const page_url = pathToFileURL(page_file).href;
+export const native_program = required('VELMORA_NATIVE_PROGRAM');
+export const artifacts = required('VELMORA_ARTIFACTS');
+mkdirSync(artifacts, { recursive: true });
+
+// Flags for chromium here: as root, without a GPU, and with every background connection of
+// its own (updates, sync, safe browsing) turned off, so that only the page can make requests.
+const chromium_flags = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+export async function launch_browser() {
+  return chromium.launch({
+    executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium',
+    args: chromium_flags,
+  });
+}
+
+// Opens the page at a width, from disk unless another address is given. Every request the page makes is listed in
+// requests, and every request but the page's own file is refused; a request that the
+// page's own policy refuses before it is made is listed in blocked.
+export async function open_page(browser, { width = 1280, height = 900, accept_downloads = false, url = page_url } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: accept_downloads });
+  const requests = [];
+  const blocked = [];
+  await context.route(() => true, (route) => {
+    return route.request().url() === url ? route.continue() : route.abort();
+  });
+  const page = await context.newPage();
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('console', (message) => {
+    if (/Content Security Policy|Refused to/i.test(message.text())) {
+      blocked.push(message.text());
+    }
+  });
+  page.on('pageerror', (error) => {
+    throw error;
+  });
+  await page.goto(url);
+  await page.getByLabel('Remaining ratio, ending over starting point').waitFor({ state: 'attached' });
+  await page.waitForFunction(() => performance.getEntriesByName('velmora-first-result').length > 0);
+  return { context, page, requests, blocked };
+}
+
+// What the native program writes to standard output for input, and its exit status.
+export function run_native(input) {
+  const run = spawnSync(native_program, [], { input, maxBuffer: 64 * 1024 * 1024 });
+  if (run.error) {
+    throw run.error;
+  }
+  return { output: run.stdout, status: run.status };
+}
+
+// The three numbers of the native program's last result, as it writes them without
+// the blanks of their fields.
+export function native_result(start_text, end_text) {
+  const { output } = run_native(`${start_text}\n${end_text}\n2\n`);
+  const found = /\n {2}(.{6}) {2}(.{6}) \n\n\n {2}(.{6}) remaining ratio\n/.exec(output.toString('latin1'));
+  if (!found) {
+    throw new Error(`no result from the native program for ${start_text} and ${end_text}`);
+  }
+  return found.slice(1, 4).map((text) => text.trim());
+}
