@@ -95,15 +95,9 @@ bool keep_result(const remaining_ratio_result& result) {
     return written;
 }
 
-// The curve, filled as the dialogue fills it before it reads it.
-const shock_curve_table& filled_curve() {
-    fill_shock_curve();
-    return shock_curve;
-}
-
 // True for an index of one of the curve's nodes.
 bool is_node(int node) {
-    return node >= 0 && node <= filled_curve().last_node;
+    return node >= 0 && node <= shock_curve.last_node;
 }
 
 }  // namespace
@@ -133,7 +127,6 @@ int velmora_calculate(double start, double end) {
     if (verdict != pair_verdict::accepted) {
         return static_cast<int>(verdict);
     }
-    fill_shock_curve();
     if (!keep_result(evaluate_remaining_ratio(start, end))) {
         return static_cast<int>(pair_verdict::not_written);
     }
@@ -159,7 +152,7 @@ const char* velmora_result_text(int part) {
 
 // The index of the curve's last node.
 int velmora_last_node() {
-    return filled_curve().last_node;
+    return shock_curve.last_node;
 }
 
 // The distance of a node from the shock source, in inches; NaN for no node.
@@ -167,7 +160,7 @@ double velmora_node_distance(int node) {
     if (!is_node(node)) {
         return missing_number;
     }
-    return filled_curve().node_distance.at(static_cast<std::size_t>(node));
+    return shock_curve.node_distance.at(static_cast<std::size_t>(node));
 }
 
 // The remaining percent at a node; NaN for no node.
@@ -175,12 +168,11 @@ double velmora_node_percent(int node) {
     if (!is_node(node)) {
         return missing_number;
     }
-    return filled_curve().node_percent.at(static_cast<std::size_t>(node));
+    return shock_curve.node_percent.at(static_cast<std::size_t>(node));
 }
 
 // The remaining percent at a distance of 0 or more inches, by the curve's own lookup.
 double velmora_percent_remaining_at(double distance) {
-    fill_shock_curve();
     return percent_remaining_at(distance);
 }
 }
