@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -134,6 +135,8 @@ std::vector<INPUT_RECORD> bare(WORD virtual_key, DWORD state_while_down) {
     return {key(true, virtual_key, 0, state_while_down), key(false, virtual_key, 0, 0)};
 }
 
+// Events of the window rather than the keyboard: focus gained, the mouse moved, the window
+// resized.
 INPUT_RECORD focus_event() {
     INPUT_RECORD event{};
     event.EventType = FOCUS_EVENT;
@@ -166,6 +169,7 @@ void inject(HANDLE keyboard, const std::vector<INPUT_RECORD>& events) {
     }
 }
 
+// Events that must not end the wait, and what to call them in a failure.
 struct ignored_case {
     const char* name;
     std::vector<INPUT_RECORD> events;
