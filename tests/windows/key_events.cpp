@@ -26,8 +26,8 @@ namespace {
 // How long velmora is given for any one step before the helper gives up on it.
 constexpr DWORD patience_ms = 30000;
 
-// How long velmora is given to end, wrongly, after an event that must not end the wait;
-// it reads and discards such an event in far less under wine.
+// How long velmora is given to end, wrongly, once it has read an event that must not end
+// the wait; ending takes it a few milliseconds under wine.
 constexpr DWORD settle_ms = 500;
 
 // Says what failed and ends the helper with 1.
@@ -169,6 +169,18 @@ void inject(HANDLE keyboard, const std::vector<INPUT_RECORD>& events) {
     }
 }
 
+// Waits until velmora has read every event written into the console, or has ended.
+void wait_until_read(HANDLE keyboard, HANDLE velmora, const char* what) {
+    for (DWORD waited = 0; events_waiting(keyboard) != 0; waited += 10) {
+        if (waited > patience_ms) {
+            fail(std::string("velmora never read ") + what);
+        }
+        if (::WaitForSingleObject(velmora, 10) == WAIT_OBJECT_0) {
+            return;
+        }
+    }
+}
+
 // Events that must not end the wait, and what to call them in a failure.
 struct ignored_case {
     const char* name;
@@ -188,11 +200,9 @@ void expect_ignored(HANDLE keyboard, HANDLE velmora) {
     };
     for (const ignored_case& c : cases) {
         inject(keyboard, c.events);
+        wait_until_read(keyboard, velmora, c.name);
         if (::WaitForSingleObject(velmora, settle_ms) != WAIT_TIMEOUT) {
             fail(std::string("the wait ended on ") + c.name);
-        }
-        if (events_waiting(keyboard) != 0) {
-            fail(std::string("velmora did not read ") + c.name);
         }
         std::printf("still waiting after %s\n", c.name);
     }
