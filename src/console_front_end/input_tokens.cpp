@@ -130,7 +130,8 @@ bool is_nan_payload_byte(char byte) {
            (byte >= '0' && byte <= '9') || byte == '_';
 }
 
-// True when a lower-case letter or other byte matches a byte of a token, either case.
+// True when a token's byte is a pattern's byte, or the pattern's lower-case letter in
+// upper case.
 bool same_letter_ignoring_case(char lower, char byte) {
     return byte == lower || (lower >= 'a' && lower <= 'z' && byte == lower - 'a' + 'A');
 }
