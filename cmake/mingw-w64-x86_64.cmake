@@ -1,7 +1,7 @@
 # Cross-building velmora.exe for 64-bit Windows on Debian with MinGW-w64:
 #   cmake -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake
 # The posix flavour of the compiler is the one with C++ threads, which GoogleTest needs.
-# Tests run through wine, in a wine prefix of the build tree's own.
+# Its tests run under wine (tests/windows/wine.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -16,7 +16,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR
-  /usr/bin/env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
-  WINEDLLOVERRIDES=mscoree,mshtml= wine)

@@ -1,8 +1,31 @@
 # The Windows package that `cpack -G ZIP` makes in a Windows build:
-# velmora-1.2-win64.zip, holding velmora.exe, the README and the license side by
-# side at its top, as Windows' "Extract All" expects. The library, its header and
+# velmora-1.2-win64.zip, holding velmora.exe, README.txt and LICENSE.txt (and
+# velmora.html when the build is given it) side by side at its top, as Windows' "Extract All" expects. The library, its header and
 # CMake package are left out: the zip is for engineers who run the program.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+# Given the page velmora.html, the zip carries it too, and README.txt says so.
+# The texts are for Notepad: CR LF line ends, and nothing that points outside the zip.
+if(VELMORA_WEB_PAGE)
+  set(zip_listing "velmora.exe, velmora.html, this README.txt and\nLICENSE.txt")
+  set(web_page_section [=[
+
+In a browser
+------------
+
+velmora.html is the same calculator as one web page, for a desk where
+velmora.exe may not run: double-click it to open it in your browser.
+It needs no network and sends nothing anywhere. It gives the same
+numbers as velmora.exe, draws both points on the curve, and for a cases
+file gives exactly what velmora.exe writes for it.
+]=])
+else()
+  set(zip_listing "velmora.exe, this README.txt and LICENSE.txt")
+  set(web_page_section "")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in
+  ${PROJECT_BINARY_DIR}/package/README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE
+  ${PROJECT_BINARY_DIR}/package/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_BINARY_DIR}/package/README.txt ${PROJECT_BINARY_DIR}/package/LICENSE.txt
   DESTINATION . COMPONENT program)
 
 set(CPACK_PACKAGE_NAME velmora)

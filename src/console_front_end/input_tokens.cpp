@@ -1,5 +1,6 @@
 #include "input_tokens.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -122,8 +123,39 @@ void discard_rest_of_line(input_stream& input) {
     }
 }
 
+// True for a byte that may stand between the parentheses of "nan(...)": an ASCII letter,
+// digit or '_'.
+bool is_nan_payload_byte(char byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+           (byte >= '0' && byte <= '9') || byte == '_';
+}
+
+// True when a token's byte is a pattern's byte, or the pattern's lower-case letter in
+// upper case.
+bool same_letter_ignoring_case(char lower, char byte) {
+    return byte == lower || (lower >= 'a' && lower <= 'z' && byte == lower - 'a' + 'A');
+}
+
+// True for a token of "nan(" in any case, after an optional sign, that does not go on with
+// only letters, digits and '_' up to a closing ')' as its last byte. C libraries differ on
+// such a token: glibc reads it only as far as "nan", MinGW-w64 whole. It is never a number
+// here, so that the program reads the same input alike on every system.
+bool is_malformed_nan(std::string_view token) {
+    if (token.starts_with('+') || token.starts_with('-')) {
+        token.remove_prefix(1);
+    }
+    constexpr std::string_view opening = "nan(";
+    if (token.size() < opening.size() ||
+        !std::equal(opening.begin(), opening.end(), token.begin(), same_letter_ignoring_case)) {
+        return false;
+    }
+    const std::string_view payload = token.substr(opening.size());
+    return !payload.ends_with(')') ||
+           !std::all_of(payload.begin(), payload.end() - 1, is_nan_payload_byte);
+}
+
 // The value of a whole token read as a number, as strtod reads it in the C locale: decimal
-// or hexadecimal, an infinity or a NaN.
+// or hexadecimal, an infinity or a NaN (with "nan(" as glibc reads it, on every system).
 std::optional<double> parse_number(const token_text& token) {
     if (token.too_long || token.length == 0) {
         return std::nullopt;
@@ -131,6 +163,9 @@ std::optional<double> parse_number(const token_text& token) {
     // The program never changes its locale, so strtod reads '.' as the decimal mark.
     // A NUL inside the token stops strtod early and so fails the whole-token test.
     const char* const first = token.bytes.data();
+    if (is_malformed_nan(std::string_view(first, token.length))) {
+        return std::nullopt;
+    }
     char* last = nullptr;
     const double value = std::strtod(first, &last);
     if (last != first + token.length) {

@@ -1,15 +1,22 @@
 #!/bin/sh
-# The key wait of velmora.exe in a Windows console: wine's console in a tmux pane,
-# answered with keys sent to the pane and judged by the text on its screen (wine
-# redraws the screen with escape sequences, so its bytes are not compared).
-#   console_key_wait.sh velmora.exe letter|arrow_key|typed_ahead|output_to_file|output_to_nul
+# The key wait of velmora.exe in a Windows console: wine's console in a tmux pane.
+#   console_key_wait.sh velmora.exe probe.exe key_events.exe CASE
+# Typed into the pane, as a user types, and judged by the screen and by the console's
+# own input mode, read by the probe in the same console before and after velmora
+# (cmd /c "probe & velmora & probe"):
+#   letter, arrow_key, typed_ahead     the calculation typed, then the closing key
+#   output_to_file, output_to_nul      with output elsewhere there is no wait at all
+# Driven from inside the console by the key_events helper, with exact input events:
+#   ignored_events                     events that must not end the wait, then a key
+#   interrupted                        Ctrl-C typed into the pane during the wait
+# (wine redraws the screen with escape sequences, so its bytes are not compared).
 # Under wine the console's keys reach a program only when its standard input is the
-# console too, so the calculation is typed into the pane as well. With its output in a
-# file, or in NUL (which a test for a character device takes for a console), the
-# program must end without waiting.
+# console too, so the typed calculation goes to the console's input.
 set -eu
 program=$1
-key_case=$2
+probe=$2
+key_events=$3
+key_case=$4
 
 work=$(mktemp -d)
 socket=velmora-console-$$
@@ -19,6 +26,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A path as Windows programs under wine see it, on the drive that maps the root.
+windows_path() {
+    printf 'Z:%s' "$1" | tr / '\\'
+}
+
 screen() {
     tmux -L "$socket" capture-pane -p
 }
@@ -27,6 +39,9 @@ fail() {
     echo "FAIL ($key_case): $*" >&2
     echo "--- the screen:" >&2
     screen >&2 || true
+    for file in "$work"/*; do
+        [ -f "$file" ] && { echo "--- $(basename "$file"):" >&2; cat "$file" >&2; }
+    done
     exit 1
 }
 
@@ -51,15 +66,49 @@ console_owns() {
     stty -F "$1" -a | grep -q -- '-icanon'
 }
 
-# The pane runs the program between two readings of the terminal's mode, and keeps
-# its exit status.
+# The status velmora ended with, as cmd wrote it.
+status() {
+    tr -d ' \r\n' < "$work/status"
+}
+
+# The console's input mode read after velmora must be the one read before it.
+expect_mode_put_back() {
+    [ -s "$work/before" ] || fail "the console's mode was not read before velmora"
+    cmp -s "$work/before" "$work/after" \
+        || fail "the console's mode was not put back: $(tr -d '\r' < "$work/before") before, $(tr -d '\r' < "$work/after") after"
+}
+
+# Starts the pane with a command line for cmd; it leaves the file "done" when it ends.
+start_pane() {
+    tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 60 \
+        "wine cmd /v:on /c '$1'; touch '$work/done'; sleep 600"
+}
+
 case $key_case in
-    output_to_file) output="> '$work/output'" ;;
-    output_to_nul) output="> /dev/null" ;;
+    ignored_events | interrupted)
+        # Started by wine itself, not through cmd, which a Ctrl-C would end with the rest
+        # of its command line.
+        tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 60 \
+            "wine '$key_events' $key_case '$program' > '$work/report'; echo \$? > '$work/status'; touch '$work/done'; sleep 600"
+        if [ "$key_case" = interrupted ]; then
+            wait_until "velmora waiting for the key" grep -qsF "velmora waits for the key" "$work/report"
+            tmux -L "$socket" send-keys C-c
+        fi
+        wait_until "the end of the helper" test -e "$work/done"
+        [ "$(status)" = 0 ] || fail "the helper failed"
+        cat "$work/report"
+        exit 0
+        ;;
+esac
+
+# The pane runs velmora between two readings of the console's mode, and keeps its exit
+# status.
+case $key_case in
+    output_to_file) output="> $(windows_path "$work/output")" ;;
+    output_to_nul) output="> NUL" ;;
     *) output="" ;;
 esac
-tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 60 \
-    "stty -g > '$work/before'; wine '$program' $output; echo \$? > '$work/status'; stty -g > '$work/after'; sleep 600"
+start_pane "$(windows_path "$probe") > $(windows_path "$work/before") & $(windows_path "$program") $output & echo !errorlevel!> $(windows_path "$work/status") & $(windows_path "$probe") > $(windows_path "$work/after")"
 
 case $key_case in
     output_to_*)
@@ -67,10 +116,11 @@ case $key_case in
         # its own mode, so that they reach the console's input as keys.
         pane_terminal=$(tmux -L "$socket" display-message -p '#{pane_tty}')
         wait_until "wine's console in charge of the terminal" console_owns "$pane_terminal"
+        wait_until "the mode read before velmora" test -s "$work/before"
         tmux -L "$socket" send-keys "12 100 2" Enter
-        wait_until "the end of the program, with no key pressed" test -s "$work/after"
-        [ "$(cat "$work/status")" = 1 ] || fail "exit status $(cat "$work/status"), not 1"
-        cmp -s "$work/before" "$work/after" || fail "the terminal's mode was not put back"
+        wait_until "the end of the program, with no key pressed" test -e "$work/done"
+        [ "$(status)" = 1 ] || fail "exit status $(status), not 1"
+        expect_mode_put_back
         if [ "$key_case" = output_to_file ]; then
             grep -qF "Press any key to exit" "$work/output" || fail "no closing message in the file"
         fi
@@ -95,10 +145,10 @@ case $key_case in
     arrow_key) tmux -L "$socket" send-keys Up ;;
     *) tmux -L "$socket" send-keys x ;;
 esac
-wait_until "the end of the program" test -s "$work/after"
+wait_until "the end of the program" test -e "$work/done"
 
-[ "$(cat "$work/status")" = 1 ] || fail "exit status $(cat "$work/status"), not 1"
-cmp -s "$work/before" "$work/after" || fail "the terminal's mode was not put back"
+[ "$(status)" = 1 ] || fail "exit status $(status), not 1"
+expect_mode_put_back
 screen | grep -qxF "   0.765   0.104" || fail "no result line"
 screen | grep -qxF "   0.136 remaining ratio" || fail "no remaining ratio"
 if screen | sed -n '/Press any key to exit/,$p' | tail -n +2 | grep -q '[^[:space:]]'; then

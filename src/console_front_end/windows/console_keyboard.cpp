@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include "standard_streams.hpp"
+#include "stream_failure.hpp"
+#include "windows/single_key_input.hpp"
 #include "windows/system_errors.hpp"
 
 namespace velmora {
@@ -15,20 +17,12 @@ namespace {
 // The console's input while the key wait runs.
 HANDLE keyboard = INVALID_HANDLE_VALUE;
 
-// The console's input mode as it was before the key wait.
+// The console's input mode as it was before the key wait, read once when CONIN$ opens.
 DWORD saved_mode = 0;
 
 // Nonzero while the console may be in single-key mode and saved_mode must be put back;
 // the control handler runs on a thread of its own, so it is exchanged atomically.
 volatile LONG mode_changed = 0;
-
-// The single-key mode made from a console's input mode: every key arrives at once as an
-// input event, unseen, Ctrl-C among them.
-DWORD single_key_mode_from(DWORD mode) {
-    return mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT    // no line editing: no Enter needed
-                                      | ENABLE_ECHO_INPUT  // the key is not shown
-                                      | ENABLE_PROCESSED_INPUT);  // Ctrl-C is a key, not a signal
-}
 
 // Puts the saved mode back if the key wait may have changed it, discarding the events
 // left from the key (its release, the further characters of an arrow key). The one way
@@ -49,37 +43,13 @@ BOOL WINAPI restore_on_control_event(DWORD) {
     return FALSE;
 }
 
-// Saves the console's mode and switches it to single-key mode, discarding keys typed
-// before. False when the console refuses.
+// Switches the console from saved_mode to single-key mode, discarding keys typed before.
+// False when the console refuses.
 bool enter_single_key_mode() {
-    if (::GetConsoleMode(keyboard, &saved_mode) == 0) {
-        return false;
-    }
     ::InterlockedExchange(&mode_changed, 1);  // set first: a control event now puts it back
     // Type-ahead goes before the mode changes, so that no key pressed after it is lost.
     return ::FlushConsoleInputBuffer(keyboard) != 0 &&
            ::SetConsoleMode(keyboard, single_key_mode_from(saved_mode)) != 0;
-}
-
-// True for the key of a modifier or a lock, which a user does not press on its own to
-// answer "Press any key".
-bool is_bare_modifier(WORD virtual_key) {
-    switch (virtual_key) {
-        case VK_SHIFT:
-        case VK_CONTROL:
-        case VK_MENU:
-        case VK_CAPITAL:
-        case VK_NUMLOCK:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// True for the event of a key pressed that answers the wait.
-bool is_key_press(const INPUT_RECORD& event) {
-    return event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown != 0 &&
-           !is_bare_modifier(event.Event.KeyEvent.wVirtualKeyCode);
 }
 
 // Reads input events until a key is pressed; a failed read ends the wait.
@@ -132,8 +102,8 @@ void wait_for_key_press() {
     if (keyboard == INVALID_HANDLE_VALUE) {
         return;
     }
-    DWORD mode = 0;
-    if (::GetConsoleMode(keyboard, &mode) != 0) {
+    // A handle without a console mode is no console's keyboard: nothing to wait on.
+    if (::GetConsoleMode(keyboard, &saved_mode) != 0) {
         wait_in_single_key_mode();
     }
     ::CloseHandle(keyboard);  // only read from: nothing written can be lost by a failed close

@@ -3,11 +3,11 @@
 // bytes pass unchanged both ways, with no CR added before LF and no Ctrl-Z in a
 // file or pipe taken for the end of input, as on every other system.
 #include "standard_streams.hpp"
+#include "stream_failure.hpp"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "windows/system_errors.hpp"
@@ -22,22 +22,6 @@ DWORD call_size(std::size_t size) {
 }
 
 }  // namespace
-
-const char* system_error_text(DWORD error) {
-    static std::array<char, 256> text{};
-    const DWORD length =
-        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                         0, text.data(), static_cast<DWORD>(text.size()), nullptr);
-    if (length == 0) {
-        return "unknown error";
-    }
-    std::size_t end = length;
-    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == ' ')) {
-        --end;
-    }
-    text[end] = '\0';
-    return text.data();
-}
 
 std::size_t read_standard_input(std::span<char> into) {
     DWORD got = 0;
