@@ -5,7 +5,7 @@
 # Given the page velmora.html, the zip carries it too, and README.txt says so.
 # The texts are for Notepad: CR LF line ends, and nothing that points outside the zip.
 if(VELMORA_WEB_PAGE)
-  set(zip_listing "velmora.exe, velmora.html, this README.txt and\nLICENSE.txt")
+  set(zip_listing "velmora.exe, velmora.html, this README.txt\nand LICENSE.txt")
   set(web_page_section [=[
 
 In a browser
@@ -21,6 +21,9 @@ else()
   set(zip_listing "velmora.exe, this README.txt and LICENSE.txt")
   set(web_page_section "")
 endif()
+# configure_file makes the template's own line ends CR LF, not those inside the values.
+string(REPLACE "\n" "\r\n" zip_listing "${zip_listing}")
+string(REPLACE "\n" "\r\n" web_page_section "${web_page_section}")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in
   ${PROJECT_BINARY_DIR}/package/README.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE
