@@ -21,7 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "input_events.hpp"
+
 namespace {
+
+using velmora_test::focus_gained;
+using velmora_test::key;
+using velmora_test::mouse_moved;
+using velmora_test::window_resized;
 
 // How long velmora is given for any one step before the helper gives up on it.
 constexpr DWORD patience_ms = 30000;
@@ -115,48 +122,9 @@ void wait_for_single_key_mode(HANDLE keyboard, HANDLE velmora) {
     }
 }
 
-// A key event: pressed down or released, with its virtual key code, character and the
-// modifier and lock keys' state.
-INPUT_RECORD key(bool down, WORD virtual_key, wchar_t character, DWORD modifiers) {
-    INPUT_RECORD event{};
-    event.EventType = KEY_EVENT;
-    event.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
-    event.Event.KeyEvent.wRepeatCount = 1;
-    event.Event.KeyEvent.wVirtualKeyCode = virtual_key;
-    event.Event.KeyEvent.wVirtualScanCode =
-        static_cast<WORD>(::MapVirtualKeyW(virtual_key, MAPVK_VK_TO_VSC));
-    event.Event.KeyEvent.uChar.UnicodeChar = character;
-    event.Event.KeyEvent.dwControlKeyState = modifiers;
-    return event;
-}
-
 // A modifier or lock key pressed and released on its own.
 std::vector<INPUT_RECORD> bare(WORD virtual_key, DWORD state_while_down) {
     return {key(true, virtual_key, 0, state_while_down), key(false, virtual_key, 0, 0)};
-}
-
-// Events of the window rather than the keyboard: focus gained, the mouse moved, the window
-// resized.
-INPUT_RECORD focus_event() {
-    INPUT_RECORD event{};
-    event.EventType = FOCUS_EVENT;
-    event.Event.FocusEvent.bSetFocus = TRUE;
-    return event;
-}
-
-INPUT_RECORD mouse_event() {
-    INPUT_RECORD event{};
-    event.EventType = MOUSE_EVENT;
-    event.Event.MouseEvent.dwMousePosition = {12, 5};
-    event.Event.MouseEvent.dwEventFlags = MOUSE_MOVED;
-    return event;
-}
-
-INPUT_RECORD window_event() {
-    INPUT_RECORD event{};
-    event.EventType = WINDOW_BUFFER_SIZE_EVENT;
-    event.Event.WindowBufferSizeEvent.dwSize = {120, 30};
-    return event;
 }
 
 // Puts events into the console's input, as the keyboard and the window would.
@@ -196,7 +164,7 @@ void expect_ignored(HANDLE keyboard, HANDLE velmora) {
         {"a bare Alt", bare(VK_MENU, LEFT_ALT_PRESSED)},
         {"Caps Lock", bare(VK_CAPITAL, CAPSLOCK_ON)},
         {"Num Lock", bare(VK_NUMLOCK, NUMLOCK_ON)},
-        {"focus, mouse and window events", {focus_event(), mouse_event(), window_event()}},
+        {"focus, mouse and window events", {focus_gained(), mouse_moved(), window_resized()}},
     };
     for (const ignored_case& c : cases) {
         inject(keyboard, c.events);

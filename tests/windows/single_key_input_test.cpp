@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "input_events.hpp"
 #include "windows/single_key_input.hpp"
 
 namespace {
+
+using velmora_test::focus_gained;
+using velmora_test::key;
+using velmora_test::menu_command;
+using velmora_test::mouse_moved;
+using velmora_test::window_resized;
 
 struct mode_case {
     const char* name;
@@ -37,50 +44,6 @@ TEST(single_key_mode, clears_line_input_echo_and_ctrl_c_keeps_the_rest) {
     for (const mode_case& c : cases) {
         EXPECT_EQ(velmora::single_key_mode_from(c.before), c.expected) << c.name;
     }
-}
-
-// A key event: key pressed down or released, with its virtual key code and character.
-INPUT_RECORD key(bool down, WORD virtual_key, wchar_t character = 0, DWORD modifiers = 0) {
-    INPUT_RECORD event{};
-    event.EventType = KEY_EVENT;
-    event.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
-    event.Event.KeyEvent.wRepeatCount = 1;
-    event.Event.KeyEvent.wVirtualKeyCode = virtual_key;
-    event.Event.KeyEvent.uChar.UnicodeChar = character;
-    event.Event.KeyEvent.dwControlKeyState = modifiers;
-    return event;
-}
-
-// Events of other types than a key's, with their fields filled as a console fills them:
-// where a key event has bKeyDown, each has a nonzero field, so that only the event's type
-// tells it from a key pressed.
-INPUT_RECORD mouse_moved() {
-    INPUT_RECORD event{};
-    event.EventType = MOUSE_EVENT;
-    event.Event.MouseEvent.dwMousePosition = {12, 5};
-    event.Event.MouseEvent.dwButtonState = FROM_LEFT_1ST_BUTTON_PRESSED;
-    return event;
-}
-
-INPUT_RECORD focus_gained() {
-    INPUT_RECORD event{};
-    event.EventType = FOCUS_EVENT;
-    event.Event.FocusEvent.bSetFocus = TRUE;
-    return event;
-}
-
-INPUT_RECORD menu_command() {
-    INPUT_RECORD event{};
-    event.EventType = MENU_EVENT;
-    event.Event.MenuEvent.dwCommandId = 0x58;
-    return event;
-}
-
-INPUT_RECORD window_resized() {
-    INPUT_RECORD event{};
-    event.EventType = WINDOW_BUFFER_SIZE_EVENT;
-    event.Event.WindowBufferSizeEvent.dwSize = {120, 30};
-    return event;
 }
 
 struct event_case {
