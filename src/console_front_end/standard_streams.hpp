@@ -1,13 +1,12 @@
 // What the console needs from the operating system: the bytes of standard
 // input and output, and one key from the console keyboard. Each platform has
-// its own implementation of these; everything above them is shared.
+// its own implementation of these; everything above them is shared. A failure
+// ends the process through end_after_stream_failure (stream_failure.hpp).
 #pragma once
 
 #include <cstddef>
 #include <span>
 #include <string_view>
-
-#include "stream_failure.hpp"
 
 namespace velmora {
 

@@ -3,12 +3,13 @@
 // then the program waits until it is ready instead of taking "try again" for
 // the end of input or a failed write.
 #include "standard_streams.hpp"
-#include "stream_failure.hpp"
 
 #include <poll.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+
+#include "stream_failure.hpp"
 
 namespace velmora {
 
