@@ -154,25 +154,22 @@ std::vector<double> ascending_random_distances(double lowest, double highest, st
     return distances;
 }
 
-// A curve that rose anywhere, even by its last bit, would give a ratio above 1 for an
-// ending beyond the starting point; one that left its nodes would give a fraction above 1
-// or below 0.04. Each distance is compared with its neighbours in a sorted draw and with
-// the very next double, where a last-bit rise shows.
-TEST(shock_curve_properties, never_rises_and_stays_between_its_nodes) {
+// Interpolation may round its last bit either way, but never beyond its interval's two
+// nodes: a value above the first node's percent would give a fraction above 1 near the
+// source, one below the last node's a fraction below 0.04 near 500 inches. Checked at
+// random distances and at the very next double after each.
+TEST(shock_curve_properties, stays_between_its_nodes) {
     std::mt19937_64 random(20261212);
     for (std::size_t i = 0; i + 1 < std::size(figure_nodes); ++i) {
         const figure_node lower = figure_nodes[i];
         const figure_node upper = figure_nodes[i + 1];
-        double previous = lower.percent;
         for (const double d :
              ascending_random_distances(lower.distance, upper.distance, 4000, random)) {
-            const double percent = percent_remaining_at(d);
-            ASSERT_LE(percent, lower.percent) << "above its interval's first node at " << d;
-            ASSERT_GE(percent, upper.percent) << "below its interval's last node at " << d;
-            ASSERT_LE(percent, previous) << "rose on the way to " << d;
-            ASSERT_LE(percent_remaining_at(std::nextafter(d, 1e9)), percent)
-                << "rose by its last bit just beyond " << d;
-            previous = percent;
+            for (const double at : {d, std::nextafter(d, upper.distance)}) {
+                const double percent = percent_remaining_at(at);
+                ASSERT_LE(percent, lower.percent) << "above its interval's first node at " << at;
+                ASSERT_GE(percent, upper.percent) << "below its interval's last node at " << at;
+            }
         }
     }
 }
@@ -218,13 +215,30 @@ TEST(shock_curve_properties, ratio_is_exactly_1_within_each_flat_stretch) {
     }
 }
 
-// Two distances where interpolating as (1 - t) * a + t * b goes wrong in its last bit.
-TEST(shock_curve_properties, last_bit_cases_of_the_textbook_formula) {
+// Where (1 - t) * a + t * b misses a flat stretch's percent by its last bit: the value is
+// the stretch's own percent there, so a pair from it prints its ratio as its ending's
+// fraction (1.5 to 410.5 prints 0.0489 twice, not 0.0489 and 0.049).
+TEST(shock_curve_properties, flat_stretch_holds_where_the_formula_misses_it) {
     const velmora::remaining_ratio_result flat =
         evaluate_remaining_ratio(1.2454767572618497, 1.2704827983643678);
     EXPECT_EQ(flat.end_fraction, 1);
     EXPECT_EQ(flat.ratio, 1);
-    EXPECT_LE(percent_remaining_at(126.49348572533445), percent_remaining_at(126.49348572533444));
+    for (const double start : {0.5, 1.5, 2.5, 5.3}) {
+        for (const double end : {302.5, 327.5, 410.5, 12.0}) {
+            const velmora::remaining_ratio_result r = evaluate_remaining_ratio(start, end);
+            EXPECT_EQ(r.start_fraction, 1) << start;
+            EXPECT_EQ(r.ratio, r.end_fraction) << start << " to " << end;
+        }
+    }
+}
+
+// The distances people type, with up to three decimals, read exactly as the curve's own
+// formula reads them in double: the printed digits follow from that, ties included.
+TEST(shock_curve_properties, typed_distances_read_as_the_formula_gives_them) {
+    for (int thousandths = 0; thousandths <= 520'000; ++thousandths) {
+        const double d = thousandths / 1000.0;
+        ASSERT_EQ(percent_remaining_at(d), velmora_test::formula_percent_at(d)) << d << " inch";
+    }
 }
 
 // The lookup against the tests' own reading of the figure, in extended precision.

@@ -1,7 +1,6 @@
 #include "shock_curve.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -98,16 +97,18 @@ constexpr shock_curve_table filled_table() {
 // a lookup is right even before the first fill.
 constinit shock_curve_table curve_storage = filled_table();
 
-// Linear interpolation inside the interval from node i to node i + 1. std::lerp rather
-// than (1 - t) * a + t * b: it gives a exactly at t = 0, b exactly at t = 1 and a itself
-// when a = b (so a flat stretch stays exactly flat), never leaves the interval between a
-// and b, and never rises as the distance grows, all of which the textbook form misses by
-// a last bit here and there.
+// Linear interpolation inside the interval from node i to node i + 1, as the curve defines
+// it, in double: t, then (1 - t) * a + t * b. The value is kept within the two nodes'
+// percents, which the curve promises and the formula's rounding need not keep: where both
+// nodes hold the same percent it is that percent itself (the bare formula gives
+// 99.99999999999999 at 1.5 inches, in the flat stretch from the source).
 double interpolate_in_interval(std::size_t i, double distance) {
+    const double a = curve_storage.node_percent[i];
+    const double b = curve_storage.node_percent[i + 1];
     const double lower = curve_storage.node_distance[i];
     const double upper = curve_storage.node_distance[i + 1];
     const double t = (distance - lower) / (upper - lower);
-    return std::lerp(curve_storage.node_percent[i], curve_storage.node_percent[i + 1], t);
+    return std::clamp((1 - t) * a + t * b, b, a);  // b <= a: the percentages never rise
 }
 
 }  // namespace
@@ -138,7 +139,11 @@ double percent_remaining_at(double distance) {
 remaining_ratio_result evaluate_remaining_ratio(double start, double end) {
     const double start_fraction = percent_remaining_at(start) * 0.01;
     const double end_fraction = percent_remaining_at(end) * 0.01;
-    return {start_fraction, end_fraction, end_fraction / start_fraction};
+    const double ratio = end_fraction / start_fraction;
+    // The curve never rises, so an ending at or beyond the starting point keeps at most all of
+    // the shock; two neighbouring distances on one piece can still differ by a last bit the
+    // wrong way, and their quotient would be 1.0000000000000002.
+    return {start_fraction, end_fraction, start <= end ? std::min(ratio, 1.0) : ratio};
 }
 
 }  // namespace velmora

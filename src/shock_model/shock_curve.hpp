@@ -34,7 +34,7 @@ void fill_shock_curve();
 // Remaining percent at a distance of 0 or more inches; NaN for a negative or NaN distance.
 double percent_remaining_at(double distance);
 
-// Remaining fractions at start and end (0 <= start <= end, in inches) and their ratio.
+// Remaining fractions at start and end (0 <= start <= end, in inches) and their ratio, at most 1.
 remaining_ratio_result evaluate_remaining_ratio(double start, double end);
 
 }  // namespace velmora

@@ -1,6 +1,8 @@
 // The curve as printed in the reference figure, transcribed for the tests
-// independently of the program, and the curve read from it in the plainest
-// way, in extended precision: the yardstick the program's numbers are held to.
+// independently of the program, and two readings of it written here from the
+// figure alone: the curve's own formula in double, which is what the program
+// must print digit for digit, and the same straight pieces in extended
+// precision, the yardstick of accuracy.
 #pragma once
 
 #include <cstddef>
@@ -25,24 +27,50 @@ inline constexpr figure_node figure_nodes[] = {
     {107.32, 10.077}, {150, 9},         {200, 8},         {300, 6.4},       {400, 5},
     {500, 4}};
 
+// Index of the last node, 40.
+inline constexpr std::size_t last_figure_node = std::size(figure_nodes) - 1;
+
+// Index of the node at or below a distance of 0 or more and below the last node's; the
+// last node's index for a distance at or beyond it. Found by a search from the far end.
+inline std::size_t node_at_or_below(double distance) {
+    std::size_t node = last_figure_node;
+    while (figure_nodes[node].distance > distance) {
+        --node;
+    }
+    return node;
+}
+
+// The percent remaining at a distance of 0 or more as the curve's formula gives it, in
+// double all the way: a node's own percent at the node, beyond the last node, and where
+// both nodes of the piece hold the same percent; otherwise t, then (1 - t) * a + t * b.
+inline double formula_percent_at(double distance) {
+    const std::size_t lower = node_at_or_below(distance);
+    const figure_node a = figure_nodes[lower];
+    if (distance == a.distance || lower == last_figure_node) {
+        return a.percent;
+    }
+    const figure_node b = figure_nodes[lower + 1];
+    if (a.percent == b.percent) {
+        return a.percent;
+    }
+    const double t = (distance - a.distance) / (b.distance - a.distance);
+    return (1 - t) * a.percent + t * b.percent;
+}
+
 // A double widened to long double, said so.
 inline long double extended(double value) {
     return static_cast<long double>(value);
 }
 
-// The percent remaining at a distance of 0 or more, by a search from the far end and
-// interpolation in long double.
+// The percent remaining at a distance of 0 or more, on the same straight pieces in long
+// double: the value the program's should lie within a few last bits of.
 inline long double reference_percent_at(double distance) {
-    const std::size_t last = std::size(figure_nodes) - 1;
-    if (distance >= figure_nodes[last].distance) {
-        return extended(figure_nodes[last].percent);
+    const std::size_t lower = node_at_or_below(distance);
+    if (lower == last_figure_node) {
+        return extended(figure_nodes[last_figure_node].percent);
     }
-    std::size_t upper = last;
-    while (figure_nodes[upper - 1].distance > distance) {
-        --upper;
-    }
-    const figure_node a = figure_nodes[upper - 1];
-    const figure_node b = figure_nodes[upper];
+    const figure_node a = figure_nodes[lower];
+    const figure_node b = figure_nodes[lower + 1];
     const long double t =
         (extended(distance) - extended(a.distance)) / (extended(b.distance) - extended(a.distance));
     return extended(a.percent) + t * (extended(b.percent) - extended(a.percent));
