@@ -2,6 +2,7 @@
 // whole standard output is compared byte for byte, and its exit status checked.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 
 #include "child_process.hpp"
 #include "dialogue_text.hpp"
-#include "figure_curve.hpp"
+#include "typed_pairs.hpp"
 
 namespace {
 
@@ -93,6 +94,12 @@ std::vector<transcript_case> bad_token_cases() {
          ask_both + input_error + retry},
         {"nan_with_letters_digits_and_underscore_is_a_number", "nan(abc_1) 5\n12\n100\n2\n",
          ask_both + input_error + retry},
+        {"nan_with_the_last_letter_is_a_number", "nan(z) 5\n12\n100\n2\n",
+         ask_both + input_error + retry},
+        {"upper_case_nan_with_a_minus_in_parentheses", "NAN(-1) 5\n12\n100\n2\n",
+         ask_start + input_error + retry},
+        {"signed_nan_with_a_point_in_parentheses_at_end", "12 -nan(.) 5\n12\n100\n2\n",
+         ask_both + input_error + retry},
         {"token_over_4096_characters", std::string(4097, '1') + " 5\n12\n100\n2\n",
          ask_start + input_error + retry},
         {"token_of_4096_characters_is_a_number", "0." + std::string(4094, '0') + "\n100\n2\n",
@@ -156,48 +163,28 @@ INSTANTIATE_TEST_SUITE_P(repeat_question, transcript, testing::ValuesIn(repeat_q
 INSTANTIATE_TEST_SUITE_P(end_of_input, transcript, testing::ValuesIn(end_of_input_cases()),
                          case_name);
 
-// A number's six-character field, as the result lines write it.
-std::string field_of(long double value) {
-    char text[32];
-    const int length = std::snprintf(text, sizeof text, "%6.3Lg", value);
-    return std::string(text, static_cast<std::size_t>(std::max(length, 0)));
-}
-
-// The result lines for a pair of distances, from the tests' own reading of the figure.
-std::string expected_result(double start, double end) {
-    const long double start_fraction = velmora_test::reference_percent_at(start) / 100;
-    const long double end_fraction = velmora_test::reference_percent_at(end) / 100;
-    return result_lines(field_of(start_fraction).c_str(), field_of(end_fraction).c_str(),
-                        field_of(end_fraction / start_fraction).c_str());
-}
-
 // Many pairs of distances drawn at random (from a fixed seed), near the source, over the
-// whole curve and beyond it, in one run: every result line must be what an independent
-// reading of the figure gives.
-TEST(random_transcript, matches_an_independent_reading_of_the_figure) {
+// whole curve and beyond it, in one run: every result line must be what the curve's own
+// formula gives. The first pair that differs is named.
+TEST(random_transcript, matches_the_curves_formula) {
     std::mt19937_64 random(1212);
     std::uniform_real_distribution<double> near_source(0, 120);
     std::uniform_real_distribution<double> whole_curve(0, 650);
-    std::string input;
-    std::string expected = banner;
+    std::vector<typed_pair> pairs;
     for (int k = 0; k < 3000; ++k) {
         double start = k % 2 == 0 ? near_source(random) : whole_curve(random);
         double end = whole_curve(random);
         if (end < start) {
             std::swap(start, end);
         }
-        char line[96];
-        std::snprintf(line, sizeof line, "%.17g %.17g 1\n", start, end);
-        input += line;
-        expected += ask_both;
-        expected += expected_result(start, end);
-        expected += ask_again;
+        char start_text[32];
+        char end_text[32];
+        std::snprintf(start_text, sizeof start_text, "%.17g", start);
+        std::snprintf(end_text, sizeof end_text, "%.17g", end);
+        pairs.push_back({start_text, end_text});
     }
-    input += "0 0 2\n";
-    expected += ask_both + result_lines("     1", "     1", "     1") + ask_again + closing;
-    const finished_run run = run_without_terminal(input);
-    EXPECT_EQ(run.output, expected);
-    EXPECT_TRUE(exited_with_status_1(run.wait_status)) << describe_status(run.wait_status);
+    const std::optional<std::string> difference = first_pair_printed_otherwise(pairs);
+    EXPECT_FALSE(difference) << *difference;
 }
 
 // The start of the input is looked at for a byte order mark; a first answer shorter than
