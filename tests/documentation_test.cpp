@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -62,32 +63,44 @@ std::vector<std::string> block_after(const std::string& document, std::string_vi
     return {};
 }
 
-// The README's session: what is typed is shown after "> ", all else is the program's.
-struct session {
-    std::string typed;
-    std::vector<std::string> screen;
-};
-
-session split_session(const std::vector<std::string>& block) {
-    session s;
-    for (const std::string& line : block) {
-        if (line.starts_with("> ")) {
-            s.typed += line.substr(2) + "\n";
-        } else {
-            s.screen.push_back(line);
-        }
-    }
-    return s;
-}
-
-TEST(readme, example_session_is_what_the_program_writes) {
+// The README's session, replayed as a user types it: what is typed is shown after "> ",
+// all else is the program's. Each typed line is sent only once the program waits for input,
+// and by then the program must have written exactly the screen lines above it, so that an
+// answer shown before its prompt, or a prompt shown after it, fails.
+TEST(readme, example_session_is_what_the_program_writes_in_order) {
     const std::vector<std::string> block =
         block_after(source_file("README.md"), "## Example session", "```text", "```");
     ASSERT_FALSE(block.empty()) << "no example session in the README";
-    const session example = split_session(block);
-    const finished_run run = run_without_terminal(example.typed);
-    EXPECT_EQ(shown_lines(run.output), example.screen);
+    child_process child = start_without_terminal();
+    std::string output;
+    std::vector<std::string> screen;
+    for (const std::string& line : block) {
+        if (!line.starts_with("> ")) {
+            screen.push_back(line);
+            continue;
+        }
+        ASSERT_TRUE(wait_until_waiting_for_input(child)) << "no wait for input before " << line;
+        output += read_until_quiet(child.output, 10ms);
+        ASSERT_EQ(shown_lines(output), screen) << "the screen when " << line << " is typed";
+        ASSERT_TRUE(send(child.input, line.substr(2) + "\n"));
+    }
+    const finished_run run = finish_run(child, output);
+    EXPECT_EQ(shown_lines(run.output), screen);
     EXPECT_TRUE(exited_with_status_1(run.wait_status)) << describe_status(run.wait_status);
+}
+
+// The README's example of a value on a decimal tie names the digits the program prints.
+TEST(readme, tie_example_is_what_the_program_prints) {
+    const std::string readme = source_file("README.md");
+    std::smatch example;
+    ASSERT_TRUE(std::regex_search(
+        readme, example,
+        std::regex(
+            R"(at ([0-9.]+) inches the fraction is [0-9.]+, and\s+velmora prints ([0-9.]+))")))
+        << "no example of a tie in the README";
+    const std::string output = run_without_terminal("0 " + example[1].str() + " 2\n").output;
+    EXPECT_NE(output.find(" " + example[2].str() + " \n"), std::string::npos)
+        << "the program does not print " << example[2] << " for " << example[1] << " inches";
 }
 
 // A line of an example as the man page's source writes it, with its escapes read.
@@ -163,12 +176,20 @@ TEST(man_page, batch_examples_print_what_the_program_prints) {
     EXPECT_EQ(run_shell_example(commands_and_output), printed);
 }
 
+// The man page names the distances of its result lines in the sentence before them.
 TEST(man_page, result_lines_are_the_programs) {
-    const std::vector<std::string> example = man_page_example("the result lines read");
+    const std::string marker = "the result lines read";
+    const std::string page = source_file("docs/velmora.1");
+    std::smatch sentence;
+    ASSERT_TRUE(
+        std::regex_search(page, sentence, std::regex("For ([^ ]+) and ([^ ]+) inches " + marker)))
+        << "no sentence naming the distances of the result lines";
+    const std::vector<std::string> example = man_page_example(marker);
     ASSERT_FALSE(example.empty());
-    const std::vector<std::string> output = shown_lines(run_without_terminal("12 100 2\n").output);
+    const std::string typed = sentence[1].str() + " " + sentence[2].str() + " 2\n";
+    const std::vector<std::string> output = shown_lines(run_without_terminal(typed).output);
     const auto found = std::search(output.begin(), output.end(), example.begin(), example.end());
-    EXPECT_NE(found, output.end()) << "the man page's result lines are not in the output";
+    EXPECT_NE(found, output.end()) << "the man page's result lines are not those for " << typed;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -177,6 +178,20 @@ bool sleeps_reading_a_key(pid_t pid) {
     const std::vector<std::string> call = proc_fields(pid, "syscall");
     return process_state(pid) == 'S' && call.size() >= 2 && call[0] == std::to_string(SYS_read) &&
            call[1] != "0x0";
+}
+
+// True when the process sleeps in read(2) on standard input.
+bool sleeps_reading_standard_input(pid_t pid) {
+    const std::vector<std::string> call = proc_fields(pid, "syscall");
+    return process_state(pid) == 'S' && call.size() >= 2 && call[0] == std::to_string(SYS_read) &&
+           call[1] == "0x0";
+}
+
+// True when a pipe holds no unread bytes; fd may be either of its ends.
+bool pipe_is_empty(int fd) {
+    int unread = 0;
+    require(::ioctl(fd, FIONREAD, &unread) == 0, "ioctl FIONREAD");
+    return unread == 0;
 }
 
 // Checks condition every few milliseconds until it holds; false if the patience runs out.
@@ -440,6 +455,15 @@ bool wait_for_single_key_mode(int terminal) {
 
 bool wait_until_blocked_on_key(pid_t pid) {
     return eventually([pid] { return sleeps_reading_a_key(pid) && no_signal_pending(pid); });
+}
+
+bool wait_until_waiting_for_input(const child_process& child) {
+    // Once the pipe is empty the child has run past the read that took the last bytes, so a
+    // read it sleeps in then is the next one.
+    return eventually([&child] {
+        return pipe_is_empty(child.input) && sleeps_reading_standard_input(child.pid) &&
+               no_signal_pending(child.pid);
+    });
 }
 
 bool wait_for_state(pid_t pid, char state) {

@@ -152,6 +152,11 @@ bool wait_for_single_key_mode(int terminal);
 // and no signal sent to it, has ended it. False if the patience runs out.
 bool wait_until_blocked_on_key(pid_t pid);
 
+// Polls until the child has taken every byte sent to its standard input pipe and sleeps in
+// a read of standard input again, with no signal pending: it has written all it writes
+// before its next answer. False if the patience runs out.
+bool wait_until_waiting_for_input(const child_process& child);
+
 // Polls until the process is in state (R, S, T for stopped, Z once it has ended); false if
 // the patience runs out.
 bool wait_for_state(pid_t pid, char state);
