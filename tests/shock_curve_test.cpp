@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -247,6 +249,115 @@ TEST(shock_curve_properties, agrees_with_an_independent_reading_of_the_figure) {
     for (const double d : ascending_random_distances(0, 600, 20000, random)) {
         const long double expected = velmora_test::reference_percent_at(d);
         ASSERT_NEAR(percent_remaining_at(d), static_cast<double>(expected), 1e-12) << d;
+    }
+}
+
+// The inverse of the curve: where it falls to a level.
+using velmora::distance_where_percent_falls_to;
+
+// Holds distance_where_percent_falls_to(level, from) to its contract and to the tests' own
+// inversion of the figure: at the distance it gives the curve is at most level, and a
+// billionth of the distance (of an inch below one inch) before it above level, unless it is
+// from itself; infinity when the figure never falls to level.
+testing::AssertionResult falls_to_as_the_figure_does(double level, double from) {
+    const double found = distance_where_percent_falls_to(level, from);
+    const long double expected =
+        velmora_test::reference_distance_where_percent_falls_to(level, from);
+    testing::AssertionResult failure = testing::AssertionFailure()
+                                       << "level " << level << " % from " << from << " inch gave "
+                                       << found << ", the figure " << static_cast<double>(expected);
+    if (std::isinf(expected)) {
+        return found == std::numeric_limits<double>::infinity() ? testing::AssertionSuccess()
+                                                                : failure;
+    }
+    const double just_before = found - 1e-9 * std::max(1.0, found);
+    if (!(found >= from) || !(percent_remaining_at(found) <= level)) {
+        return failure << ": the curve there is " << percent_remaining_at(found);
+    }
+    if (found != from && !(percent_remaining_at(just_before) > level)) {
+        return failure << ": the curve is already there at " << just_before;
+    }
+    if (std::fabs(velmora_test::extended(found) - expected) > 1e-9L * std::max(1.0L, expected)) {
+        return failure << ": too far from the figure's crossing";
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(distance_where_percent_falls_to, table_of_kinds) {
+    struct falls_to_case {
+        const char* what;
+        double level;
+        double from;
+        double distance;
+    };
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const falls_to_case cases[] = {
+        {"sloped, between 66.829 and 70.976 inches", 15.30, 12, 70.6304167},
+        {"a node's own percent", 80.469, 0, 10.854},
+        {"just below the flat stretch from the source", 99.9, 0, 5.3906593},
+        {"the flat stretch's own percent, from the source", 100, 0, 0},
+        {"the flat stretch's own percent, inside it", 100, 3, 3},
+        {"between 107.32 and 150 inches", 9.5385, 0, 128.66},
+        {"the last node", 4, 0, 500},
+        {"the last node's percent, from beyond it", 4, 600, 600},
+        {"already met at the starting point", 80, 12, 12},
+        {"above 100 percent: met at once", 150, 20, 20},
+        {"below 4 percent: never", 3.99, 0, inf},
+        {"0 percent: never", 0, 100, inf},
+        {"below 4 percent from beyond the last node: never", 3, 700, inf},
+    };
+    for (const falls_to_case& c : cases) {
+        const double found = distance_where_percent_falls_to(c.level, c.from);
+        EXPECT_TRUE(found == c.distance || std::fabs(found - c.distance) < 1e-6)
+            << c.what << ": " << found;
+        EXPECT_TRUE(falls_to_as_the_figure_does(c.level, c.from)) << c.what;
+    }
+}
+
+TEST(distance_where_percent_falls_to, nan_for_arguments_off_the_curve) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<double, double> cases[] = {
+        {nan, 0}, {10, nan}, {-1, 0}, {10, -0.5}, {inf, 0}, {-inf, 0}, {10, inf}, {10, -inf},
+    };
+    for (const auto& [level, from] : cases) {
+        EXPECT_TRUE(std::isnan(distance_where_percent_falls_to(level, from)))
+            << "level " << level << " from " << from;
+    }
+}
+
+// Each sloped piece crossed at its middle level, from the source and from just past the
+// piece's first node.
+TEST(distance_where_percent_falls_to, every_piece) {
+    for (std::size_t i = 0; i + 1 < std::size(figure_nodes); ++i) {
+        const figure_node lower = figure_nodes[i];
+        const figure_node upper = figure_nodes[i + 1];
+        const double level = (lower.percent + upper.percent) / 2;
+        for (const double from : {0.0, lower.distance, (lower.distance + upper.distance) / 4}) {
+            EXPECT_TRUE(falls_to_as_the_figure_does(level, from)) << "piece " << i;
+        }
+    }
+}
+
+// Levels and starting points as people type them: levels with up to two decimals from 3 to
+// 101 percent, from distances on nodes, between them and beyond the last.
+TEST(distance_where_percent_falls_to, typed_levels_and_starting_points) {
+    for (const char* from_text :
+         {"0", "1.5", "5.3659", "12", "20.5", "66.829", "100", "107.32", "250", "499.9", "500"}) {
+        const double from = std::strtod(from_text, nullptr);
+        for (int hundredths = 300; hundredths <= 10'100; ++hundredths) {
+            const double level = hundredths / 100.0;
+            ASSERT_TRUE(falls_to_as_the_figure_does(level, from));
+        }
+    }
+}
+
+TEST(distance_where_percent_falls_to, random_levels_and_starting_points) {
+    std::mt19937_64 random(2020);
+    std::uniform_real_distribution<double> level_draw(0, 105);
+    std::uniform_real_distribution<double> from_draw(0, 600);
+    for (int k = 0; k < 100'000; ++k) {
+        ASSERT_TRUE(falls_to_as_the_figure_does(level_draw(random), from_draw(random)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "shock_curve.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -111,6 +112,45 @@ double interpolate_in_interval(std::size_t i, double distance) {
     return std::clamp((1 - t) * a + t * b, b, a);  // b <= a: the percentages never rise
 }
 
+// True for a distance on the curve: finite, and 0 or more.
+bool is_distance_on_curve(double distance) {
+    return std::isfinite(distance) && distance >= 0;
+}
+
+// Index of the first node whose percent is at or below level, which must be at least the
+// last node's percent. Every node up to a distance where the curve is above level is above
+// it too, since the nodes never rise, so the curve crosses level beyond that distance, on
+// the piece that ends at this node.
+std::size_t first_node_at_or_below(double level) {
+    std::size_t node = 1;
+    while (curve_storage.node_percent[node] > level) {
+        ++node;
+    }
+    return node;
+}
+
+// The distance where the straight piece from node j - 1 to node j is at level, which lies
+// below node j - 1's percent and not below node j's.
+double distance_on_piece_at(std::size_t j, double level) {
+    const double a = curve_storage.node_percent[j - 1];
+    const double b = curve_storage.node_percent[j];
+    const double lower = curve_storage.node_distance[j - 1];
+    const double upper = curve_storage.node_distance[j];
+    return std::min(lower + (a - level) / (a - b) * (upper - lower), upper);
+}
+
+// The first distance from d on, by steps of a last bit, where the lookup is at or below
+// level: the inverted piece and the lookup's own rounding may disagree by a few last bits.
+// Node j is at or below level, so the steps end there at the latest.
+double settle_at_or_below(double d, double level, std::size_t j) {
+    const double upper = curve_storage.node_distance[j];
+    constexpr int most_steps = 64;
+    for (int step = 0; step < most_steps && d < upper && percent_remaining_at(d) > level; ++step) {
+        d = std::nextafter(d, upper);
+    }
+    return percent_remaining_at(d) <= level ? d : upper;
+}
+
 }  // namespace
 
 const shock_curve_table& shock_curve = curve_storage;
@@ -144,6 +184,21 @@ remaining_ratio_result evaluate_remaining_ratio(double start, double end) {
     // the shock; two neighbouring distances on one piece can still differ by a last bit the
     // wrong way, and their quotient would be 1.0000000000000002.
     return {start_fraction, end_fraction, start <= end ? std::min(ratio, 1.0) : ratio};
+}
+
+double distance_where_percent_falls_to(double percent, double from) {
+    if (!is_distance_on_curve(from) || !std::isfinite(percent) || percent < 0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    if (percent_remaining_at(from) <= percent) {
+        return from;  // already at or below the level
+    }
+    const auto last = static_cast<std::size_t>(curve_storage.last_node);
+    if (percent < curve_storage.node_percent[last]) {
+        return std::numeric_limits<double>::infinity();  // the curve stays above it for ever
+    }
+    const std::size_t j = first_node_at_or_below(percent);
+    return settle_at_or_below(std::max(distance_on_piece_at(j, percent), from), percent, j);
 }
 
 }  // namespace velmora

@@ -34,6 +34,9 @@ void fill_shock_curve();
 // Remaining percent at a distance of 0 or more inches; NaN for a negative or NaN distance.
 double percent_remaining_at(double distance);
 
+// Where the curve falls to percent at or past from, to 1e-9 of it; inf if never, NaN if bad.
+double distance_where_percent_falls_to(double percent, double from);
+
 // Remaining fractions at start and end (0 <= start <= end, in inches) and their ratio, at most 1.
 remaining_ratio_result evaluate_remaining_ratio(double start, double end);
 

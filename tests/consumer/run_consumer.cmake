@@ -30,7 +30,7 @@ run_step("configure consumer" ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${WORK_DIR
   -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
 run_step("build consumer" ${CMAKE_COMMAND} --build "${WORK_DIR}/build")
 run_step("run consumer" "${WORK_DIR}/build/velmora_consumer")
-if(NOT step_output STREQUAL "0.76501 0.10415 0.13614\n7.20000\n")
+if(NOT step_output STREQUAL "0.76501 0.10415 0.13614\n7.20000\n70.63042\n")
   message(FATAL_ERROR "consumer printed: ${step_output}")
 endif()
 message(STATUS "consumer printed: ${step_output}")

@@ -13,7 +13,7 @@ run_step("configure" ${CMAKE_COMMAND} -S "${CMAKE_CURRENT_LIST_DIR}/subproject" 
 run_step("build" ${CMAKE_COMMAND} --build "${build}")
 run_step("run" "${build}/velmora_consumer")
 set(consumer_output "${step_output}")
-if(NOT consumer_output STREQUAL "0.76501 0.10415 0.13614\n7.20000\n")
+if(NOT consumer_output STREQUAL "0.76501 0.10415 0.13614\n7.20000\n70.63042\n")
   message(FATAL_ERROR "the parent's program printed: ${consumer_output}")
 endif()
 

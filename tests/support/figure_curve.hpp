@@ -5,6 +5,7 @@
 // precision, the yardstick of accuracy.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 
@@ -74,6 +75,30 @@ inline long double reference_percent_at(double distance) {
     const long double t =
         (extended(distance) - extended(a.distance)) / (extended(b.distance) - extended(a.distance));
     return extended(a.percent) + t * (extended(b.percent) - extended(a.percent));
+}
+
+// The distance at or beyond from where the figure's straight pieces fall to level, in long
+// double: from itself when they are already at or below it there, and infinity when they
+// never get there (below the last node's percent). For from of 0 or more and level of 0 or more.
+inline long double reference_distance_where_percent_falls_to(double level, double from) {
+    const long double wanted = extended(level);
+    if (reference_percent_at(from) <= wanted) {
+        return extended(from);
+    }
+    if (level < figure_nodes[last_figure_node].percent) {
+        return static_cast<long double>(INFINITY);
+    }
+    std::size_t upper = 1;
+    while (figure_nodes[upper].distance <= from || figure_nodes[upper].percent > level) {
+        ++upper;
+    }
+    const figure_node a = figure_nodes[upper - 1];
+    const figure_node b = figure_nodes[upper];
+    const long double crossing =
+        extended(a.distance) + (extended(a.percent) - wanted) /
+                                   (extended(a.percent) - extended(b.percent)) *
+                                   (extended(b.distance) - extended(a.distance));
+    return crossing > extended(from) ? crossing : extended(from);
 }
 
 }  // namespace velmora_test
