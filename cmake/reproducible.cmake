@@ -10,7 +10,8 @@
 #   set at configure time, else the last commit's when the source is a git work tree of
 #   its own, else the date of the newest entry of packaging/debian/changelog, as Debian
 #   takes it. cpack reads it from package_time.cmake (the packages' archives and the
-#   Windows zip); the MinGW-w64 linker reads it for velmora.exe's PE header.
+#   Windows zip, whose DOS times are then UTC's); the MinGW-w64 linker reads it for
+#   velmora.exe's PE header.
 # - Folders made by an install get mode 755 whatever the umask.
 
 add_compile_options(
@@ -41,6 +42,8 @@ file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT [=[
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} @VELMORA_SOURCE_DATE_EPOCH@)
 endif()
+# A zip entry's DOS date and time are local time: UTC, whatever the builder's time zone.
+set(ENV{TZ} UTC0)
 # The members of a .deb take their modes from the umask that cpack runs under.
 execute_process(COMMAND sh -c umask RESULT_VARIABLE umask_failed OUTPUT_VARIABLE umask
   OUTPUT_STRIP_TRAILING_WHITESPACE)
