@@ -45,7 +45,7 @@ find_program(GZIP gzip REQUIRED)
 set(compressed_dir ${PROJECT_BINARY_DIR}/compressed)
 file(MAKE_DIRECTORY ${compressed_dir})
 set(compressed_files)
-foreach(source docs/velmora.1 packaging/debian/changelog)
+foreach(source docs/velmora.1 docs/velmora-page.1 packaging/debian/changelog)
   cmake_path(GET source FILENAME name)
   add_custom_command(OUTPUT ${compressed_dir}/${name}.gz
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${source} ${compressed_dir}/${name}
@@ -59,6 +59,42 @@ add_custom_target(velmora_compressed_docs ALL DEPENDS ${compressed_files})
 
 install(FILES ${compressed_dir}/velmora.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+
+# On a Linux desktop velmora is in the applications menu, with its icon: chosen there, it
+# runs in a terminal window of its own, whose key wait keeps the window open until the
+# user has read the result. The metainfo describes it to a distribution's software catalog.
+set(desktop_dir ${PROJECT_SOURCE_DIR}/packaging/desktop)
+set(metainfo ${desktop_dir}/org.example.velmora.metainfo.xml)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${metainfo})
+file(STRINGS ${metainfo} newest_release REGEX "<release " LIMIT_COUNT 1)
+if(NOT newest_release MATCHES "<release version=\"${version_pattern}\" ")
+  message(FATAL_ERROR "packaging/desktop/org.example.velmora.metainfo.xml has no release "
+    "${PROJECT_VERSION} first; its newest release is: ${newest_release}")
+endif()
+install(FILES ${desktop_dir}/velmora.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT program)
+install(FILES ${desktop_dir}/velmora.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT program)
+install(FILES ${metainfo}
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT program)
+
+# Given the page, a second entry, "velmora (page)", opens it in the user's browser through
+# velmora-page, a command written at install time with the path the page has in the prefix
+# installed to, and opening it with xdg-open, on which the package then depends.
+if(VELMORA_WEB_PAGE)
+  install(FILES ${desktop_dir}/velmora-page.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT program)
+  install(FILES ${compressed_dir}/velmora-page.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+  install(CODE "
+    set(velmora_page_template [==[${desktop_dir}/velmora-page.in]==])
+    set(velmora_page_work [==[${PROJECT_BINARY_DIR}/page_command]==])
+    set(velmora_bindir [==[${CMAKE_INSTALL_BINDIR}]==])
+    set(velmora_datadir [==[${CMAKE_INSTALL_DATADIR}]==])
+    include([==[${PROJECT_SOURCE_DIR}/cmake/install_page_command.cmake]==])"
+    COMPONENT program)
+  set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS xdg-utils)
+endif()
 
 # Each Debian package carries the copyright and the changelog in its own
 # /usr/share/doc/<package>. A plain `cmake --install` puts them in velmora's
