@@ -87,7 +87,7 @@ export async function open_page(browser, {
 
 // What the native program writes to standard output for input, and its exit status.
 export function run_native(input) {
-  const run = spawnSync(native_program, [], { input, maxBuffer: 64 * 1024 * 1024 });
+  const run = spawnSync(native_program, [], { input, maxBuffer: 1024 * 1024 * 1024 });
   if (run.error) {
     throw run.error;
   }

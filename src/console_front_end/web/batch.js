@@ -14,7 +14,10 @@
   // write them, whose results, some 150 MB, the page keeps for Save.
   const input_limit = 16e6;
   // The most bytes a text area shows whole, and the lines shown at either end beyond that.
-  const shown_limit = 2e6;
+  // A text area takes about a millisecond per kilobyte to lay out, all of it on the main
+  // thread, so that the page would not answer a key for that long: 100 KB keep that wait
+  // near 100 ms, the most the page lets the fields wait.
+  const shown_limit = 1e5;
   const shown_lines = 300;
   // The status the program ends a normal run with.
   const normal_exit_status = 1;
@@ -161,22 +164,30 @@
     if (!file) {
       return;
     }
-    cancel('Cancelled: another cases file was opened.');
-    clear_results();
+    if (run) {
+      cancel('Cancelled: another cases file was opened.');
+    } else {
+      clear_results();
+    }
     if (file.size > input_limit) {
       status_line.textContent = too_large(file.size, `${file.name} is`);
-      return;
+    } else {
+      show_cases_file(new Uint8Array(await file.arrayBuffer()), file.name);
     }
-    show_cases_file(new Uint8Array(await file.arrayBuffer()), file.name);
+    performance.mark('velmora-cases-opened');
   }
 
   // Leaves a file shown in part, for cases typed afresh.
   function type_cases_instead() {
+    if (run) {
+      cancel('Cancelled: the cases changed.');
+    } else {
+      clear_results();
+    }
     opened_file = null;
     cases.readOnly = false;
     cases.value = '';
     element('clear-cases').hidden = true;
-    clear_results();
     cases.focus();
   }
 

@@ -140,7 +140,10 @@
   function place_label(text, f, x, y, taken) {
     const room_right = x < (f.left + f.right) / 2;
     const sides = room_right ? [1, -1] : [-1, 1];
-    const rises = [-10, 18, -26, 34, -42, 50, -58, 66];
+    const rises = [];
+    for (let step = 0; step < 16; ++step) {
+      rises.push(-10 - 16 * step, 18 + 16 * step);
+    }
     let first = null;
     for (const rise of rises) {
       for (const side of sides) {
