@@ -223,7 +223,8 @@ bool reads_as_number_with(std::string_view token, std::string_view ending) {
         return false;
     }
     std::copy(token.begin(), token.end(), whole.bytes.begin());
-    std::copy(ending.begin(), ending.end(), whole.bytes.begin() + static_cast<std::ptrdiff_t>(token.size()));
+    std::copy(ending.begin(), ending.end(),
+              whole.bytes.begin() + static_cast<std::ptrdiff_t>(token.size()));
     whole.length = token.size() + ending.size();
     whole.bytes[whole.length] = '\0';
     whole.too_long = false;
