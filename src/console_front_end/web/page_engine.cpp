@@ -153,8 +153,9 @@ int velmora_read_field() {
 // the start of one, as while a number is being typed ("-", "1e", "nan(").
 int velmora_field_is_unfinished() {
     read_handed_text();
-    return handed_text.whole &&
-           is_unfinished_number(std::string_view(handed_text.bytes.data(), handed_text.length));
+    const bool unfinished = handed_text.whole && is_unfinished_number(std::string_view(
+                                                     handed_text.bytes.data(), handed_text.length));
+    return unfinished ? 1 : 0;
 }
 
 // The value of the number in the field read last.
