@@ -202,6 +202,24 @@ describe('a cases file opened into the Cases area', () => {
     await check_against_native('0 500 1\n20 20 2\n');
   });
 
+  test('pasted beyond 100 KB, the cases are shown in part and run whole', async () => {
+    const text = typed_cases(20000);
+    // As a paste: the whole text at once, with one input event.
+    await cases_area().evaluate((area, pasted) => {
+      area.value = pasted;
+      area.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
+    }, text);
+    assert.ok(await cases_area().evaluate((area) => area.readOnly), 'cases shown in part can be edited');
+    assert.match(await status_text(), /^The cases pasted are 0\.2 MB: Cases shows the first and last 300 lines, and Calculate runs all of it\./);
+    const shown = await cases_area().inputValue();
+    assert.ok(shown.startsWith(text.split('\n').slice(0, 300).join('\n')) && shown.endsWith(text.split('\n').slice(-301).join('\n')));
+    await check_against_native(text);
+    await button('Type cases instead').click();
+    assert.equal(await cases_area().inputValue(), '');
+    assert.ok(!(await cases_area().evaluate((area) => area.readOnly)));
+    assert.ok(await button('Save as results.txt').isDisabled());
+  });
+
   test('the file chooser offers .txt, .csv and .dat files', async () => {
     const accepted = (await page.locator('#cases-file').getAttribute('accept')).split(',');
     for (const type of ['.txt', '.csv', '.dat']) {
@@ -223,6 +241,7 @@ describe('a million cases', () => {
   test('run in the worker while the fields answer; Save gives every byte', async () => {
     await open_file(million);
     assert.ok(await cases_area().evaluate((area) => area.readOnly), 'a file shown in part can be edited');
+    assert.match(await status_text(), /^million-cases\.txt is 12\.1 MB: Cases shows the first and last 300 lines, and Calculate runs all of it\. To change it, edit the file and open it again\.$/);
     await button('Calculate').click();
     assert.ok(await button('Calculate').isDisabled(), 'Calculate can be clicked again while the batch runs');
     assert.ok(await button('Cancel').isEnabled());
@@ -286,6 +305,9 @@ describe('cases over the page\'s limit', () => {
   const refusal = / [\d.]+ MB; the page takes at most 16\.0 MB at once\. Split the cases into smaller files, or run the console program: velmora < cases\.txt > results\.txt$/;
 
   test('a file is refused before it is read', async () => {
+    if (await button('Type cases instead').isVisible()) {
+      await button('Type cases instead').click();
+    }
     await cases_area().fill('12 100 2\n');
     const path = `${artifacts}/too-many-cases.txt`;
     writeFileSync(path, Buffer.alloc(16e6 + 1, ' '));

@@ -70,8 +70,10 @@ async function through_page(cases, { flags = [], script = null, type_keys = fals
       init_script: script ? `(${watch_main_thread})(); (${script})();` : `(${watch_main_thread})();`,
     });
     if (typed) {
+      // As a paste: the text, then the input event.
       await page.locator('#cases').evaluate((area, text) => {
         area.value = text;
+        area.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
       }, cases);
     } else {
       const path = `${artifacts}/benchmark-cases.txt`;

@@ -42,6 +42,8 @@ describe('the page', () => {
       assert.equal(await page.getByRole('button', { name }).count(), 1, name);
     }
     assert.match(await page.locator('footer').innerText(), /It runs as WebAssembly\./);
+    assert.equal(await page.evaluate(() => typeof velmora_js_engine), 'undefined',
+      'the plain JavaScript engine was evaluated beside WebAssembly');
     const footer = await page.locator('footer').innerText();
     assert.match(footer, /NASA CR 116406, Pyrotechnic Shock Data, Figure 3\.1/);
     assert.match(footer, /velmora 1\.2\b/);

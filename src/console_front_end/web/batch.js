@@ -142,18 +142,29 @@
       'Split the cases into smaller files, or run the console program: velmora < cases.txt > results.txt';
   }
 
-  // Shows an opened file's cases: whole when small enough, else in part and read-only,
-  // since the part shown is not what Calculate runs.
-  function show_cases_file(bytes, name) {
+  // Shows cases kept as bytes, opened from a file or pasted: whole when small enough, else
+  // in part and read-only, since the part shown is not what Calculate runs. what names
+  // them in the status, and how to change them.
+  function show_kept_cases(bytes, what) {
     const whole = bytes.length <= shown_limit;
     cases.readOnly = !whole;
     cases.value = whole ? decoder.decode(bytes) : shown_text([bytes], bytes.length, line_ends(bytes));
     opened_file = { bytes, text: cases.value };
     element('clear-cases').hidden = whole;
     if (!whole) {
-      status_line.textContent = `${name} is ${size_text(bytes.length)}: Cases shows its first and last ` +
-        `${shown_lines} lines, and Calculate runs all of it. To change it, edit the file and open it again.`;
+      const shown_in_part = `${what.name} ${size_text(bytes.length)}: Cases shows the first and last ` +
+        `${shown_lines} lines, and Calculate runs all of it. ${what.change}`;
+      status_line.textContent = [status_line.textContent, shown_in_part].filter(Boolean).join(' ');
     }
+  }
+
+  // Keeps cases pasted beyond what a text area shows quickly as bytes, shown in part, before
+  // the page lays out megabytes of text.
+  function keep_pasted_cases() {
+    show_kept_cases(encoder.encode(cases.value), {
+      name: 'The cases pasted are',
+      change: 'To change them, edit them elsewhere and paste or open them again.',
+    });
   }
 
   async function open_cases_file() {
@@ -172,7 +183,10 @@
     if (file.size > input_limit) {
       status_line.textContent = too_large(file.size, `${file.name} is`);
     } else {
-      show_cases_file(new Uint8Array(await file.arrayBuffer()), file.name);
+      show_kept_cases(new Uint8Array(await file.arrayBuffer()), {
+        name: `${file.name} is`,
+        change: 'To change it, edit the file and open it again.',
+      });
     }
     performance.mark('velmora-cases-opened');
   }
@@ -367,6 +381,9 @@
       cancel('Cancelled: the cases changed.');
     } else {
       clear_results();
+    }
+    if (cases.value.length > shown_limit) {
+      keep_pasted_cases();
     }
   });
 
