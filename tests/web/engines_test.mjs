@@ -1,8 +1,8 @@
 // The page's engines: with WebAssembly switched off (chromium's --jitless, as a managed
 // browser's "no JIT" policy leaves it), refused at its compile, or refused at its
 // instantiation, the page runs its plain JavaScript engine, says so, and gives the
-// console's numbers and batch bytes; with neither engine, it says what the user can do;
-// and typing before an engine is ready is no fault.
+// console's numbers and batch bytes; with neither engine, or no worker for a batch, it says
+// what the user can do; and typing before an engine is ready is no fault.
 import assert from 'node:assert/strict';
 import { after, describe, test } from 'node:test';
 import { launch_browser, native_result, open_page, run_native } from './browser.mjs';
@@ -104,6 +104,26 @@ describe('with neither engine able to start', () => {
       /^velmora cannot start in this browser \(.*compile refused by policy.*\)\. Open the page in a current Chrome, Edge or Firefox, or run the console program velmora\.$/);
     assert.match(await page.locator('#batch-status').textContent(), /^velmora cannot start in this browser/);
     assert.ok(await page.getByRole('button', { name: 'Calculate' }).isDisabled());
+    await context.close();
+  });
+});
+
+describe('with workers refused', () => {
+  test('a batch says it could not run, and what the user can do', async () => {
+    const browser = await browser_with();
+    const { page, context } = await open_page(browser, {
+      init_script: () => {
+        window.Worker = function refused() {
+          throw new Error('workers refused by policy');
+        };
+      },
+    });
+    await page.getByRole('button', { name: 'Calculate' }).click();
+    assert.equal(await page.locator('#batch-status').textContent(),
+      'velmora could not run the cases (workers refused by policy). Reload the page and try again, ' +
+      'or run the console program: velmora < cases.txt > results.txt');
+    assert.ok(await page.getByRole('button', { name: 'Calculate' }).isEnabled());
+    assert.ok(await page.getByRole('button', { name: 'Save as results.txt' }).isDisabled());
     await context.close();
   });
 });

@@ -315,7 +315,12 @@
       status_line.textContent = too_large(input.length, 'These cases are');
       return;
     }
-    idle_worker ??= engine.new_worker();
+    try {
+      idle_worker ??= engine.new_worker();
+    } catch (failure) {
+      fail(failure.message || String(failure));
+      return;
+    }
     const { worker, module } = idle_worker;
     const this_run = { worker, pieces: [], length: 0, total: input.length, cases: 0 };
     run = this_run;
