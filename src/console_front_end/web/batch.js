@@ -188,6 +188,7 @@
         change: 'To change it, edit the file and open it again.',
       });
     }
+    // The opening is done: marked for whoever measures or tests the page.
     performance.mark('velmora-cases-opened');
   }
 
@@ -274,6 +275,7 @@
         `${size_text(results.length)}.`;
     }
     status_line.textContent = text;
+    // Marked, as the start below, for whoever measures the page.
     performance.mark('velmora-batch-end');
   }
 
