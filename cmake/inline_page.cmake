@@ -1,11 +1,13 @@
-# Writes the one self-contained file velmora.html: the page's HTML, with its style
-# sheet, its script, the WebAssembly engine's JavaScript, the module itself in base64,
-# the version and the license put in where the page marks them.
-#   cmake -DPAGE=page.html.in -DSTYLE=page.css -DSCRIPT=page.js -DENGINE=velmora_engine.js
+# Writes the one self-contained file velmora.html: the page's HTML, with its style sheet,
+# its scripts (each its own <script>, in the order given), the batch worker's script, both
+# engines' JavaScript, the WebAssembly module in base64, the version and the license put
+# in where the page marks them.
+#   cmake -DPAGE=page.html.in -DSTYLE=page.css -DSCRIPTS=a.js,b.js -DWORKER=batch_worker.js
+#         -DENGINE=velmora_engine.js -DJS_ENGINE=velmora_engine_js.js
 #         -DMODULE=velmora_engine.wasm -DBASE64=/usr/bin/base64 -DLICENSE=LICENSE
 #         -DVERSION=1.2 -DOUTPUT=velmora.html -P inline_page.cmake
 cmake_policy(VERSION 3.25)
-foreach(input PAGE STYLE SCRIPT ENGINE LICENSE)
+foreach(input PAGE STYLE WORKER ENGINE JS_ENGINE LICENSE)
   file(READ ${${input}} ${input}_text)
 endforeach()
 
@@ -16,12 +18,24 @@ if(NOT base64_status EQUAL 0 OR MODULE_text STREQUAL "")
 endif()
 
 # A script holding "</script" would end its element early and spill into the page.
-foreach(script SCRIPT ENGINE)
-  string(TOLOWER "${${script}_text}" lower_text)
+function(check_script file text)
+  string(TOLOWER "${text}" lower_text)
   string(FIND "${lower_text}" "</script" found)
   if(NOT found EQUAL -1)
-    message(FATAL_ERROR "${${script}} holds </script, which cannot be put inside the page")
+    message(FATAL_ERROR "${file} holds </script, which cannot be put inside the page")
   endif()
+endfunction()
+foreach(script WORKER ENGINE JS_ENGINE)
+  check_script(${${script}} "${${script}_text}")
+endforeach()
+
+# The page's own scripts, each in an element of its own.
+string(REPLACE "," ";" script_files "${SCRIPTS}")
+set(SCRIPTS_text "")
+foreach(file IN LISTS script_files)
+  file(READ ${file} text)
+  check_script(${file} "${text}")
+  string(APPEND SCRIPTS_text "<script>\n${text}</script>\n")
 endforeach()
 
 # The license is shown as text, so its HTML specials are escaped.
@@ -29,10 +43,10 @@ string(REPLACE "&" "&amp;" LICENSE_text "${LICENSE_text}")
 string(REPLACE "<" "&lt;" LICENSE_text "${LICENSE_text}")
 string(REPLACE ">" "&gt;" LICENSE_text "${LICENSE_text}")
 
-# Each mark must be there once, and the engine and module last, so that nothing in the inserted
-# texts is taken for a mark.
+# Each mark must be there once, and the scripts, the engines and the module last, so that
+# nothing in the inserted texts is taken for a mark.
 set(page "${PAGE_text}")
-foreach(mark VERSION LICENSE STYLE SCRIPT ENGINE MODULE)
+foreach(mark VERSION LICENSE STYLE SCRIPTS WORKER ENGINE JS_ENGINE MODULE)
   set(placeholder "@VELMORA_${mark}@")
   string(FIND "${page}" "${placeholder}" first)
   string(FIND "${page}" "${placeholder}" last REVERSE)

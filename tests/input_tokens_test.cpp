@@ -222,6 +222,64 @@ TEST(read_number, long_and_split_tokens) {
     }
 }
 
+// A field's text that is not a number yet: unfinished when more typed after it can make it
+// one, as while a number is being typed; finished, right or wrong, otherwise.
+TEST(is_unfinished_number, texts_typed_so_far) {
+    struct unfinished_case {
+        std::string text;
+        bool unfinished;
+    };
+    const unfinished_case cases[] = {
+        // On the way to a decimal or hexadecimal number.
+        {"-", true},
+        {"+", true},
+        {".", true},
+        {"-.", true},
+        {"1e", true},
+        {"1e+", true},
+        {"2.E-", true},
+        {"0x", true},
+        {"-0X", true},
+        {"0x1p", true},
+        {"0x1P-", true},
+        // On the way to a word, in any case, and to a NaN's parentheses.
+        {"i", true},
+        {"-In", true},
+        {"infinit", true},
+        {"N", true},
+        {"na", true},
+        {"nan(", true},
+        {"NAN(a_9", true},
+        {" 1e\t", true},
+        // Numbers already: not unfinished.
+        {"12", false},
+        {"1e5", false},
+        {"inf", false},
+        {"infinity", false},
+        {"nan", false},
+        {"nan()", false},
+        {"0x1p3", false},
+        // Nothing that follows can make these a number.
+        {"", false},
+        {"   ", false},
+        {"abc", false},
+        {"12abc", false},
+        {"1,5", false},
+        {"1e5e", false},
+        {"infinityx", false},
+        {"nan(a-", false},
+        {"nan()x", false},
+        {"--1", false},
+        {"1 e", false},
+        {"12 in", false},
+        {"1\0e"s, false},
+        {std::string(4096, '1') + "e", false},
+    };
+    for (const unfinished_case& c : cases) {
+        EXPECT_EQ(velmora::is_unfinished_number(c.text), c.unfinished) << '"' << c.text << '"';
+    }
+}
+
 // Input as a pipe gives it, a piece at a time: a token or a byte order mark may be cut
 // anywhere between two reads.
 TEST(read_number, input_split_across_reads) {

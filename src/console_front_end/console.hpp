@@ -27,8 +27,8 @@ void wait_for_key();
 
 // The stream behind read_number and read_integer: standard input, read through one
 // fixed buffer for the life of the process. Public only for the input fuzzer, which
-// replaces the stream's source with its own bytes; the program itself never calls it
-// from outside the console.
+// replaces the stream's source with its own bytes, and for the page, which counts the
+// bytes a batch has read; the program itself never calls it from outside the console.
 input_stream& console_input();
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -204,7 +205,55 @@ token_reading<Value> read_value(input_stream& input,
     return {input_status::not_a_value, Value{}};
 }
 
+// text without the white space at either end.
+std::string_view without_surrounding_space(std::string_view text) {
+    while (!text.empty() && is_white_space(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_white_space(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// True when a token followed by ending reads in full as a number.
+bool reads_as_number_with(std::string_view token, std::string_view ending) {
+    token_text whole{};
+    if (token.size() + ending.size() > token_capacity) {
+        return false;
+    }
+    std::copy(token.begin(), token.end(), whole.bytes.begin());
+    std::copy(ending.begin(), ending.end(),
+              whole.bytes.begin() + static_cast<std::ptrdiff_t>(token.size()));
+    whole.length = token.size() + ending.size();
+    whole.bytes[whole.length] = '\0';
+    whole.too_long = false;
+    return parse_number(whole).has_value();
+}
+
+// True when a token, after an optional sign, is the start of a word, in any case.
+bool starts_word(std::string_view token, std::string_view word) {
+    if (token.starts_with('+') || token.starts_with('-')) {
+        token.remove_prefix(1);
+    }
+    return !token.empty() && token.size() <= word.size() &&
+           std::equal(token.begin(), token.end(), word.begin(),
+                      [](char byte, char lower) { return same_letter_ignoring_case(lower, byte); });
+}
+
 }  // namespace
+
+bool is_unfinished_number(std::string_view text) {
+    const std::string_view token = without_surrounding_space(text);
+    if (token.empty() || std::any_of(token.begin(), token.end(), is_white_space) ||
+        reads_as_number_with(token, "")) {
+        return false;
+    }
+    // A digit ends every unfinished decimal or hexadecimal form ("-", ".", "1e+", "0x",
+    // "0x1p"), a ')' every "nan(" form; the words are unfinished while they are short.
+    return reads_as_number_with(token, "0") || reads_as_number_with(token, ")") ||
+           starts_word(token, "infinity") || starts_word(token, "nan");
+}
 
 number_reading read_number_from(input_stream& input) {
     return read_value(input, parse_number);

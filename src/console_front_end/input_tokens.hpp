@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 namespace velmora {
 
@@ -49,5 +50,9 @@ number_reading read_number_from(input_stream& input);
 
 // Reads one token as an integer; a token that is not one is discarded with the rest of its line.
 integer_reading read_integer_from(input_stream& input);
+
+// True when text, white space around it aside, is one token that is not a number yet but
+// is the start of one ("-", "1e", "0x", "nan(", "inf"): more typed after it can make it one.
+bool is_unfinished_number(std::string_view text);
 
 }  // namespace velmora

@@ -34,42 +34,60 @@ const chromium_flags = [
   '--disable-sync',
 ];
 
-export async function launch_browser() {
+// Chromium as the tests run it; extra_flags such as '--js-flags=--jitless', which switches
+// the JIT and with it WebAssembly off, as a managed office browser may have it.
+export async function launch_browser(extra_flags = []) {
   return chromium.launch({
     executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium',
-    args: chromium_flags,
+    args: [...chromium_flags, ...extra_flags],
   });
 }
 
-// Opens the page at a width, from disk unless another address is given. Every request the page makes is listed in
+// How long opening the page may take, to its first result: a page that never starts fails
+// its test at once, not after Playwright's default 30 s for each step.
+export const open_timeout_ms = 10000;
+
+// Opens the page at a width, from disk unless another address is given, and waits for its
+// first result, unless wait_for_result is false. Every request the page makes is listed in
 // requests, and every request but the page's own file is refused; a request that the
-// page's own policy refuses before it is made is listed in blocked.
-export async function open_page(browser, { width = 1280, height = 900, accept_downloads = false, url = page_url } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: accept_downloads });
+// page's own policy refuses before it is made is listed in blocked. init_script runs in
+// the page before its own scripts; the context's other options are Playwright's.
+export async function open_page(browser, {
+  width = 1280, height = 900, accept_downloads = false, url = page_url, init_script = null,
+  wait_for_result = true, context_options = {},
+} = {}) {
+  const context = await browser.newContext({
+    viewport: { width, height }, acceptDownloads: accept_downloads, ...context_options,
+  });
+  context.setDefaultTimeout(open_timeout_ms);
+  if (init_script) {
+    await context.addInitScript(init_script);
+  }
   const requests = [];
   const blocked = [];
   await context.route(() => true, (route) => {
     return route.request().url() === url ? route.continue() : route.abort();
   });
   const page = await context.newPage();
+  const errors = [];
   page.on('request', (request) => requests.push(request.url()));
   page.on('console', (message) => {
     if (/Content Security Policy|Refused to/i.test(message.text())) {
       blocked.push(message.text());
     }
   });
-  page.on('pageerror', (error) => {
-    throw error;
-  });
+  page.on('pageerror', (error) => errors.push(error));
   await page.goto(url);
-  await page.getByLabel('Remaining ratio, ending over starting point').waitFor({ state: 'attached' });
-  await page.waitForFunction(() => performance.getEntriesByName('velmora-first-result').length > 0);
-  return { context, page, requests, blocked };
+  if (wait_for_result) {
+    await page.waitForFunction(() => performance.getEntriesByName('velmora-first-result').length > 0);
+  }
+  context.setDefaultTimeout(30000);
+  return { context, page, requests, blocked, errors };
 }
 
 // What the native program writes to standard output for input, and its exit status.
 export function run_native(input) {
-  const run = spawnSync(native_program, [], { input, maxBuffer: 64 * 1024 * 1024 });
+  const run = spawnSync(native_program, [], { input, maxBuffer: 1024 * 1024 * 1024 });
   if (run.error) {
     throw run.error;
   }

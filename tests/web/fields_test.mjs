@@ -1,8 +1,10 @@
 // The two fields: results as the console writes them, checked against the native
-// program; each kind of refused input and its clearing; the curve and its points.
+// program; each kind of refused input, on its own field, and its clearing; numbers still
+// being typed; what a screen reader hears; the curve, its points and its labels.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launch_browser, native_result, open_page } from './browser.mjs';
+
 
 let browser;
 let page;
@@ -15,7 +17,6 @@ after(async () => browser?.close());
 
 const start_field = () => page.getByLabel('Starting point (inch)', { exact: true });
 const end_field = () => page.getByLabel('Ending (inch)', { exact: true });
-const shown = (label) => page.getByLabel(label, { exact: true });
 
 // Types both fields as a user would, the starting point first.
 async function type_pair(start, end) {
@@ -28,17 +29,23 @@ async function shown_result() {
   if (!(await page.locator('#result').isVisible())) {
     return null;
   }
-  return Promise.all([
-    shown('Remaining fraction at the starting point').textContent(),
-    shown('Remaining fraction at the ending').textContent(),
-    shown('Remaining ratio, ending over starting point').textContent(),
-  ]);
+  return Promise.all(['#start-fraction', '#end-fraction', '#ratio'].map((id) => page.locator(id).textContent()));
 }
 
-// The message next to the fields, or null when none shows.
-async function shown_message() {
-  const message = page.locator('#message');
-  return (await message.isVisible()) ? message.textContent() : null;
+// The errors shown beside the fields, as { start, end }, each null when none shows.
+async function shown_errors() {
+  const errors = {};
+  for (const which of ['start', 'end']) {
+    const error = page.locator(`#${which}-error`);
+    errors[which] = (await error.isVisible()) ? await error.textContent() : null;
+  }
+  return errors;
+}
+
+// The text a screen reader finds as a field's description.
+function description(field) {
+  return field.evaluate((input) => (input.getAttribute('aria-describedby') || '').split(/\s+/)
+    .map((id) => document.getElementById(id)?.textContent || '').join(' ').trim());
 }
 
 describe('results as the console writes them', () => {
@@ -67,18 +74,26 @@ describe('results as the console writes them', () => {
       if (known) {
         assert.deepEqual(result, known);
       }
-      assert.equal(await shown_message(), null);
+      assert.deepEqual(await shown_errors(), { start: null, end: null });
     });
   }
 });
 
-describe('refused input, and its clearing', () => {
+describe('refused input, on its own field, and its clearing', () => {
+  const not_a_number = (name) => new RegExp(`^The ${name} is not a number\\. Type a distance`);
+  const one_number = (name) => new RegExp(`^Type the ${name} as one number of inches, without a unit or spaces`);
   const cases = [
-    { name: 'a starting point that is not a number', start: 'abc', end: '100', message: /starting point is not a number/, invalid: 'start' },
-    { name: 'an ending that is not a number', start: '12', end: '12x', message: /ending is not a number/, invalid: 'end' },
-    { name: 'two numbers in one field', start: '12 13', end: '100', message: /only one number as the starting point/, invalid: 'start' },
-    { name: 'a starting point below 0', start: '-0.5', end: '100', message: /starting point must be 0 or more/, invalid: 'start' },
-    { name: 'an ending below the starting point', start: '20', end: '10', message: /ending must not be less than the starting point/, invalid: 'end' },
+    { name: 'a starting point that is not a number', start: 'abc', end: '100', message: not_a_number('starting point'), invalid: 'start' },
+    { name: 'an ending that is not a number', start: '12', end: '12x', message: not_a_number('ending'), invalid: 'end' },
+    { name: 'two numbers in one field', start: '12 13', end: '100', message: one_number('starting point'), invalid: 'start' },
+    { name: 'a number and a word after it', start: '12 abc', end: '100', message: one_number('starting point'), invalid: 'start' },
+    { name: 'a number with its unit', start: '12 in', end: '100', message: one_number('starting point'), invalid: 'start' },
+    { name: 'a number with a thousands blank', start: '12', end: '1 000', message: one_number('ending'), invalid: 'end' },
+    { name: 'a decimal comma', start: '1,5', end: '100', message: /^The starting point is not a number: the decimal mark is a point, as in 1\.5\.$/, invalid: 'start' },
+    { name: 'a starting point below 0', start: '-0.5', end: '100', message: /^The starting point must be 0 or more\.$/, invalid: 'start' },
+    { name: 'both below 0, the ending lower', start: '-5', end: '-10', message: /^The starting point must be 0 or more\.$/, invalid: 'start' },
+    { name: 'an ending below the starting point', start: '20', end: '10', message: /^The ending must not be less than the starting point\.$/, invalid: 'end' },
+    { name: 'an ending below a starting point of 0', start: '0', end: '-1', message: /^The ending must not be less than the starting point\.$/, invalid: 'end' },
     { name: 'a NaN as the starting point', start: 'nan', end: '10', message: /NaN is not a distance/, invalid: 'start' },
     { name: 'a NaN as the ending', start: '10', end: 'NAN', message: /NaN is not a distance/, invalid: 'end' },
   ];
@@ -88,7 +103,11 @@ describe('refused input, and its clearing', () => {
       assert.deepEqual(await shown_result(), ['0.765', '0.104', '0.136']);
 
       await type_pair(start, end);
-      assert.match(await shown_message(), message);
+      await start_field().focus();  // both fields left once, as a user tabbing through them
+      const valid = invalid === 'start' ? 'end' : 'start';
+      const errors = await shown_errors();
+      assert.match(errors[invalid] || '', message);
+      assert.equal(errors[valid], null, `the ${valid} field is blamed too`);
       assert.equal(await shown_result(), null, 'a result shows beside the message');
       assert.equal(await page.locator('#curve .start-point, #curve .end-point').count(), 0,
         'the curve still marks the points of the last result');
@@ -96,9 +115,11 @@ describe('refused input, and its clearing', () => {
       const other = invalid === 'start' ? end_field() : start_field();
       assert.equal(await field.getAttribute('aria-invalid'), 'true');
       assert.equal(await other.getAttribute('aria-invalid'), 'false');
+      assert.match(await description(field), message);
+      assert.equal(await description(other), '');
 
       await type_pair('12', '100');
-      assert.equal(await shown_message(), null);
+      assert.deepEqual(await shown_errors(), { start: null, end: null });
       assert.deepEqual(await shown_result(), ['0.765', '0.104', '0.136']);
       assert.equal(await field.getAttribute('aria-invalid'), 'false');
     });
@@ -107,7 +128,7 @@ describe('refused input, and its clearing', () => {
   for (const [start, end] of [['', '100'], ['12', ''], ['   ', '\t']]) {
     test(`an empty field is no error while typing (${JSON.stringify([start, end])})`, async () => {
       await type_pair(start, end);
-      assert.equal(await shown_message(), null);
+      assert.deepEqual(await shown_errors(), { start: null, end: null });
       assert.equal(await shown_result(), null);
       assert.ok(await page.getByText('Type both distances to see the result.').isVisible());
       assert.equal(await start_field().getAttribute('aria-invalid'), 'false');
@@ -119,24 +140,100 @@ describe('refused input, and its clearing', () => {
     await start_field().fill('');
     await end_field().fill('100');
     await start_field().pressSequentially('-1');
-    assert.match(await shown_message(), /starting point must be 0 or more/);
+    assert.match((await shown_errors()).start, /starting point must be 0 or more/);
     await start_field().press('Home');
     await start_field().press('Delete');
     assert.deepEqual(await shown_result(), native_result('1', '100'));
   });
 });
 
-describe('the result is announced', () => {
-  test('in a polite live region that holds the whole result', async () => {
-    await type_pair('12', '100');
-    const region = page.locator('#answer');
+describe('a number still being typed', () => {
+  // Texts that the console would refuse as they stand, but that more keys make a number.
+  for (const text of ['-', '.', '1e', '1e+', '0x', '0x1p', 'nan(', 'infin']) {
+    test(`${JSON.stringify(text)} is no error until the field is left`, async () => {
+      await type_pair('12', '100');
+      await start_field().fill('');
+      await start_field().pressSequentially(text);
+      assert.deepEqual(await shown_errors(), { start: null, end: null });
+      assert.equal(await start_field().getAttribute('aria-invalid'), 'false');
+      assert.equal(await shown_result(), null);
+
+      await end_field().focus();
+      assert.match((await shown_errors()).start, /^The starting point is not a number/);
+      assert.equal(await start_field().getAttribute('aria-invalid'), 'true');
+    });
+  }
+
+  test('a text no key can make a number is an error at once', async () => {
+    await start_field().fill('');
+    await start_field().pressSequentially('1e+x');
+    assert.match((await shown_errors()).start, /^The starting point is not a number/);
+    assert.equal(await start_field().getAttribute('aria-invalid'), 'true');
+  });
+});
+
+describe('what a screen reader hears', () => {
+  // Records each text the live region is given from now on.
+  async function listen() {
+    await page.evaluate(() => {
+      window.heard = [];
+      window.hearing?.disconnect();
+      window.hearing = new MutationObserver(() => {
+        const text = document.getElementById('announcement').textContent;
+        if (text) {
+          window.heard.push(text);
+        }
+      });
+      window.hearing.observe(document.getElementById('announcement'), { childList: true, characterData: true, subtree: true });
+    });
+  }
+  const heard = () => page.evaluate(() => window.heard);
+  const pause = () => page.waitForTimeout(1200);
+  const result_words = (start, end) => {
+    const [start_text, end_text, ratio_text] = native_result(start, end);
+    return `Remaining ratio ${ratio_text}. Remaining fraction ${start_text} at the starting point, ${end_text} at the ending.`;
+  };
+
+  test('one polite live region, and no other, outside the visible result', async () => {
+    const region = page.locator('#announcement');
     assert.equal(await region.getAttribute('role'), 'status');
     assert.equal(await region.getAttribute('aria-live'), 'polite');
     assert.equal(await region.getAttribute('aria-atomic'), 'true');
-    assert.match(await region.innerText(), /Remaining ratio, ending over starting point\s+0\.136/);
-    await type_pair('20', '10');
-    assert.match(await region.innerText(), /ending must not be less than the starting point/);
-    assert.doesNotMatch(await region.innerText(), /0\.136/);
+    const live = await page.locator('.single :is([aria-live], [role="status"], [role="alert"], [role="log"], output)')
+      .evaluateAll((nodes) => nodes.map((node) => node.id));
+    assert.deepEqual(live, ['announcement']);
+  });
+
+  test('a value typed key by key is announced once, when the user pauses', async () => {
+    await type_pair('12', '100');
+    await end_field().fill('');
+    await pause();
+    await listen();
+    await end_field().pressSequentially('250', { delay: 120 });
+    assert.deepEqual(await heard(), [], 'announced before the pause');
+    await pause();
+    assert.deepEqual(await heard(), [result_words('12', '250')]);
+  });
+
+  test('a number on its way is not announced as an error; a refused one is, once', async () => {
+    await type_pair('12', '100');
+    await start_field().fill('');
+    await pause();
+    await listen();
+    await start_field().pressSequentially('-', { delay: 120 });
+    await pause();
+    await start_field().pressSequentially('1', { delay: 120 });
+    await pause();
+    assert.deepEqual(await heard(), ['The starting point must be 0 or more.']);
+
+    await start_field().fill('');
+    await pause();
+    await listen();
+    await start_field().pressSequentially('1e', { delay: 120 });
+    await pause();
+    assert.deepEqual(await heard(), [], 'an unfinished number announced');
+    await end_field().focus();
+    assert.deepEqual(await heard(), ['The starting point is not a number. Type a distance in inches, such as 12 or 0.5.']);
   });
 });
 
@@ -145,6 +242,22 @@ describe('the curve', () => {
   async function point(name) {
     const circle = page.locator(`#curve .${name}-point`);
     return [Number(await circle.getAttribute('cx')), Number(await circle.getAttribute('cy'))];
+  }
+
+  // How far a point lies from the drawn curve, in the drawing's units.
+  function distance_to_curve(on_page, [x, y]) {
+    return on_page.locator('#curve .shock').evaluate((line, [px, py]) => {
+      const points = line.getAttribute('points').trim().split(/\s+/).map((pair) => pair.split(',').map(Number));
+      let nearest = Infinity;
+      for (let index = 0; index + 1 < points.length; ++index) {
+        const [x1, y1] = points[index];
+        const [x2, y2] = points[index + 1];
+        const length = (x2 - x1) ** 2 + (y2 - y1) ** 2;
+        const t = length === 0 ? 0 : Math.max(0, Math.min(1, ((px - x1) * (x2 - x1) + (py - y1) * (y2 - y1)) / length));
+        nearest = Math.min(nearest, Math.hypot(px - (x1 + t * (x2 - x1)), py - (y1 + t * (y2 - y1))));
+      }
+      return nearest;
+    }, [x, y]);
   }
 
   test('has the library\'s 41 nodes, labelled axes with units, and both flat stretches', async () => {
@@ -168,16 +281,22 @@ describe('the curve', () => {
     const [start_x, start_y] = await point('start');
     const [end_x, end_y] = await point('end');
     assert.ok(start_x < end_x && start_y < end_y, 'the ending is not right of and below the starting point');
-    assert.ok(await page.locator('#curve').getByText('remaining ratio 0.136').isVisible());
-    assert.ok(await page.locator('#curve').getByText('start 0.765').isVisible());
-    assert.ok(await page.locator('#curve').getByText('end 0.104').isVisible());
+    assert.equal(await page.locator('#curve .ratio-label').textContent(), 'remaining ratio 0.136');
+    assert.equal(await page.locator('#curve .quotient-label').textContent(), '= 0.104 / 0.765, ending over starting point');
+    assert.equal(await page.locator('#curve .start-label').textContent(), 'start 0.765');
+    assert.equal(await page.locator('#curve .end-label').textContent(), 'end 0.104');
+    assert.match(await page.locator('#curve-caption').textContent(), /starting point and the ending are marked/);
 
     await end_field().fill('300');
     const [moved_x, moved_y] = await point('end');
     assert.ok(moved_x > end_x && moved_y > end_y, 'the ending\'s point did not move down the curve');
     assert.deepEqual(await point('start'), [start_x, start_y]);
-    const ratio = native_result('12', '300')[2];
-    assert.ok(await page.locator('#curve').getByText(`remaining ratio ${ratio}`).isVisible());
+    const [start_text, end_text, ratio] = native_result('12', '300');
+    assert.equal(await page.locator('#curve .ratio-label').textContent(), `remaining ratio ${ratio}`);
+    assert.equal(await page.locator('#curve .quotient-label').textContent(), `= ${end_text} / ${start_text}, ending over starting point`);
+
+    await end_field().fill('x');
+    assert.doesNotMatch(await page.locator('#curve-caption').textContent(), /marked/);
   });
 
   test('puts a point in the flat stretch at the source level with the curve\'s start', async () => {
@@ -186,4 +305,51 @@ describe('the curve', () => {
     const [, end_y] = await point('end');
     assert.equal(start_y, end_y);
   });
+
+  // Points between nodes, on nodes, in both flat stretches and at the axis' end.
+  for (const [start, end] of [['12', '100'], ['3', '8.2927'], ['20.5', '128.66'], ['160', '499'], ['0', '550']]) {
+    test(`marks ${start} and ${end} on the drawn curve`, async () => {
+      await type_pair(start, end);
+      for (const name of ['start', 'end']) {
+        const off = await distance_to_curve(page, await point(name));
+        assert.ok(off < 0.75, `the ${name} point lies ${off.toFixed(2)} units off the curve`);
+      }
+    });
+  }
+});
+
+describe('the curve\'s labels', () => {
+  // Pairs whose labels meet other texts unless placed with care: the source's flat stretch,
+  // the last node's, both points close together, beyond the axis, and huge distances.
+  const pairs = [['0', '500'], ['12', '100'], ['450', '480'], ['499', '500'], ['0', '0'], ['0', '5'], ['2', '3'],
+    ['20', '20'], ['100', '107.32'], ['500', '700'], ['600', '1e308'], ['inf', 'inf'], ['5.3659', '600']];
+  for (const width of [360, 1280]) {
+    test(`never overlap, and stay in the drawing, at ${width} px`, async () => {
+      const { page: narrow, context } = await open_page(browser, { width, height: 900 });
+      try {
+        for (const [start, end] of pairs) {
+          await narrow.locator('#start').fill(start);
+          await narrow.locator('#end').fill(end);
+          const boxes = await narrow.locator('#curve text').evaluateAll((texts) => texts.map((text) => {
+            const { left, right, top, bottom } = text.getBoundingClientRect();
+            return { text: text.textContent, left, right, top, bottom };
+          }));
+          const drawing = await narrow.locator('#curve').evaluate((svg) => svg.getBoundingClientRect().toJSON());
+          const labels = boxes.map((box) => box.text).join(' | ');
+          assert.ok(boxes.some((box) => box.text.startsWith('start ')), `no point labels for ${start} ${end}`);
+          assert.doesNotMatch(labels, /Infinity|NaN|e\+/, `a label for ${start} ${end} reads ${labels}`);
+          for (const [index, a] of boxes.entries()) {
+            assert.ok(a.left >= drawing.left - 0.5 && a.right <= drawing.right + 0.5 && a.top >= drawing.top - 0.5 &&
+              a.bottom <= drawing.bottom + 0.5, `"${a.text}" leaves the drawing for ${start} ${end}`);
+            for (const b of boxes.slice(index + 1)) {
+              const apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+              assert.ok(apart, `"${a.text}" overlaps "${b.text}" for ${start} ${end} at ${width} px`);
+            }
+          }
+        }
+      } finally {
+        await context.close();
+      }
+    });
+  }
 });

@@ -1,6 +1,8 @@
 // What the page asks of velmora beside a whole batch: a field's text read by the
-// console's token rules, the console's check of the pair, the remaining fractions
-// and ratio written with the console's "%6.3g", and the curve's nodes to draw.
+// console's token rules, whether a text is a number still being typed, the
+// console's check of the pair, the remaining fractions and ratio written with the
+// console's "%6.3g", the curve's nodes to draw, and after a batch how much of its
+// input the program read.
 // The page calls these by name; a field is read from the text the page handed in
 // last, and each answer is kept in the little static data below until the next call.
 #include <array>
@@ -9,9 +11,11 @@
 #include <limits>
 
 #include "calculation_dialogue.hpp"
+#include "console.hpp"
 #include "input_tokens.hpp"
 #include "shock_curve.hpp"
 #include "standard_streams.hpp"
+#include "web/page_io.hpp"
 
 namespace velmora {
 
@@ -95,6 +99,36 @@ bool keep_result(const remaining_ratio_result& result) {
     return written;
 }
 
+// The longest field text looked at whole; a longer one is never a single unfinished number.
+constexpr std::size_t longest_field_text = 8192;
+
+// The text the page handed in last, as far as a field's text is looked at whole.
+struct field_text {
+    std::array<char, longest_field_text> bytes;
+    std::size_t length;
+    bool whole;  // the text ended within bytes
+};
+
+constinit field_text handed_text{};
+
+// Reads the text the page handed in last into handed_text.
+void read_handed_text() {
+    handed_text.length = 0;
+    for (;;) {
+        const std::span<char> room = std::span(handed_text.bytes).subspan(handed_text.length);
+        if (room.empty()) {
+            handed_text.whole = read_standard_input(std::span(handed_text.bytes).first(1)) == 0;
+            return;
+        }
+        const std::size_t got = read_standard_input(room);
+        if (got == 0) {
+            handed_text.whole = true;
+            return;
+        }
+        handed_text.length += got;
+    }
+}
+
 // True for an index of one of the curve's nodes.
 bool is_node(int node) {
     return node >= 0 && node <= shock_curve.last_node;
@@ -113,6 +147,15 @@ int velmora_read_field() {
         status = field_status::more_than_one;
     }
     return static_cast<int>(status);
+}
+
+// True when the text the page handed in last is one token that is not a number yet but
+// the start of one, as while a number is being typed ("-", "1e", "nan(").
+int velmora_field_is_unfinished() {
+    read_handed_text();
+    const bool unfinished = handed_text.whole && is_unfinished_number(std::string_view(
+                                                     handed_text.bytes.data(), handed_text.length));
+    return unfinished ? 1 : 0;
 }
 
 // The value of the number in the field read last.
@@ -174,6 +217,14 @@ double velmora_node_percent(int node) {
 // The remaining percent at a distance of 0 or more inches, by the curve's own lookup.
 double velmora_percent_remaining_at(double distance) {
     return percent_remaining_at(distance);
+}
+
+// The bytes of standard input the program has taken as tokens or white space, or skipped
+// with a rejected line, so far: those read from the page less those still unread in the
+// token reader's buffer. After a batch, what lies beyond them was never read.
+double velmora_input_bytes_used() {
+    const input_stream& input = console_input();
+    return static_cast<double>(standard_input_bytes_read() - (input.length - input.position));
 }
 }
 

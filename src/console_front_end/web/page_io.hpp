@@ -14,3 +14,10 @@ std::size_t velmora_page_read(char* into, std::size_t size);
 // Hands size bytes at bytes to the page: stream 1 is standard output, 2 standard error.
 void velmora_page_write(int stream, const char* bytes, std::size_t size);
 }
+
+namespace velmora {
+
+// The count of bytes read from standard input so far.
+std::size_t standard_input_bytes_read();
+
+}  // namespace velmora

@@ -1,21 +1,16 @@
-// The page's side of velmora's standard streams, linked into the WebAssembly
-// module's JavaScript. The page sets Module.velmoraInput (a Uint8Array) before
-// it runs anything that reads, and finds what was written in
-// Module.velmoraOutput and Module.velmoraErrors (arrays of Uint8Array pieces).
+// The page's side of velmora's standard streams, linked into the engine's JavaScript.
+// Whoever makes an instance gives it two functions: Module.velmoraRead(size), which gives
+// the next bytes of standard input as a Uint8Array of at most size bytes (an empty one
+// once the input has ended), and Module.velmoraWrite(stream, bytes), which takes the bytes
+// written to stream 1 (standard output) or 2 (standard error). Those bytes are a view of
+// the engine's memory, good only during the call: whoever keeps them copies them.
 mergeInto(LibraryManager.library, {
   velmora_page_read: function (into, size) {
-    const input = Module['velmoraInput'] || new Uint8Array(0);
-    const position = Module['velmoraInputPosition'] || 0;
-    const piece = input.subarray(position, position + size);
+    const piece = Module['velmoraRead'](size);
     HEAPU8.set(piece, into);
-    Module['velmoraInputPosition'] = position + piece.length;
     return piece.length;
   },
   velmora_page_write: function (stream, bytes, size) {
-    const pieces = stream === 1 ? 'velmoraOutput' : 'velmoraErrors';
-    if (!Module[pieces]) {
-      Module[pieces] = [];
-    }
-    Module[pieces].push(HEAPU8.slice(bytes, bytes + size));
+    Module['velmoraWrite'](stream, HEAPU8.subarray(bytes, bytes + size));
   },
 });

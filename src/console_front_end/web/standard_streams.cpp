@@ -7,8 +7,21 @@
 
 namespace velmora {
 
+namespace {
+
+// Bytes read from standard input so far, for the page's count of what a batch read.
+constinit std::size_t bytes_read = 0;
+
+}  // namespace
+
 std::size_t read_standard_input(std::span<char> into) {
-    return velmora_page_read(into.data(), into.size());
+    const std::size_t got = velmora_page_read(into.data(), into.size());
+    bytes_read += got;
+    return got;
+}
+
+std::size_t standard_input_bytes_read() {
+    return bytes_read;
 }
 
 void write_standard_output(std::span<const char> bytes) {

@@ -1,0 +1,148 @@
+// The page's engines: with WebAssembly switched off (chromium's --jitless, as a managed
+// browser's "no JIT" policy leaves it), refused at its compile, or refused at its
+// instantiation, the page runs its plain JavaScript engine, says so, and gives the
+// console's numbers and batch bytes; with neither engine, or no worker for a batch, it says
+// what the user can do; and typing before an engine is ready is no fault.
+import assert from 'node:assert/strict';
+import { after, describe, test } from 'node:test';
+import { launch_browser, native_result, open_page, run_native } from './browser.mjs';
+
+const browsers = [];
+after(async () => Promise.all(browsers.map((browser) => browser.close())));
+
+async function browser_with(flags = []) {
+  const browser = await launch_browser(flags);
+  browsers.push(browser);
+  return browser;
+}
+
+// The three numbers the page shows.
+function shown_result(page) {
+  return Promise.all(['#start-fraction', '#end-fraction', '#ratio'].map((id) => page.locator(id).textContent()));
+}
+
+// Runs cases through the page's Calculate and Save, and checks the bytes against the
+// native program's.
+async function check_batch(page, cases) {
+  await page.getByLabel('Cases', { exact: true }).fill(cases);
+  await page.getByRole('button', { name: 'Calculate' }).click();
+  const save = page.getByRole('button', { name: 'Save as results.txt' });
+  await save.and(page.locator(':enabled')).waitFor();
+  const [download] = await Promise.all([page.waitForEvent('download'), save.click()]);
+  const { readFile } = await import('node:fs/promises');
+  const saved = await readFile(await download.path());
+  assert.ok(saved.equals(run_native(cases).output), `the batch differs from the native program for ${JSON.stringify(cases)}`);
+}
+
+const batch_cases = ['12 100 1\n0 500 1\n20 20 2\n', 'abc 12 100 1\n-0.5 10\n20 10\nnan 5\n0x10 1e2 1\n406.5 406.5 2\n'];
+
+// Ways the WebAssembly engine cannot start, each set up before the page's own scripts run.
+const refusals = [
+  { name: 'WebAssembly switched off (--jitless)', flags: ['--js-flags=--jitless'], script: null, off: true },
+  {
+    name: 'a refused compile',
+    flags: [],
+    script: () => {
+      WebAssembly.compile = () => Promise.reject(new Error('compile refused by policy'));
+    },
+  },
+  {
+    name: 'a refused instantiation',
+    flags: [],
+    script: () => {
+      WebAssembly.instantiate = () => Promise.reject(new Error('instantiation refused by policy'));
+    },
+  },
+];
+
+for (const { name, flags, script, off } of refusals) {
+  describe(`with ${name}`, () => {
+    test('the plain JavaScript engine gives the console\'s numbers and batch bytes, and makes no request', async () => {
+      const browser = await browser_with(flags);
+      const { page, context, requests, blocked, errors } = await open_page(browser, { accept_downloads: true, init_script: script });
+      if (off) {
+        assert.equal(await page.evaluate(() => typeof WebAssembly), 'undefined', 'WebAssembly is there in the page');
+      }
+      assert.match(await page.locator('footer').innerText(), /It runs as plain JavaScript, since this browser runs no WebAssembly here/);
+      assert.deepEqual(await shown_result(page), ['0.765', '0.104', '0.136']);
+      assert.equal(await page.locator('#curve .node').count(), 41);
+      for (const [start, end] of [['406.5', '406.5'], ['0x10', '1e2'], ['128.66', '500']]) {
+        await page.locator('#start').fill(start);
+        await page.locator('#end').fill(end);
+        assert.deepEqual(await shown_result(page), native_result(start, end));
+      }
+      for (const cases of batch_cases) {
+        await check_batch(page, cases);
+      }
+      const [worker] = page.workers();
+      assert.ok(worker, 'the batch ran without a worker');
+      assert.equal(await worker.evaluate(() => typeof velmora_js_engine), 'function');
+      if (off) {
+        assert.equal(await worker.evaluate(() => typeof WebAssembly), 'undefined', 'WebAssembly is there in the worker');
+      }
+      assert.deepEqual(requests, [page.url()]);
+      assert.deepEqual(blocked, []);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  });
+}
+
+describe('with neither engine able to start', () => {
+  test('the page says so, and what the user can do', async () => {
+    const browser = await browser_with();
+    const { page, context } = await open_page(browser, {
+      wait_for_result: false,
+      init_script: () => {
+        WebAssembly.compile = () => Promise.reject(new Error('compile refused by policy'));
+        Object.defineProperty(window, 'velmora_js_engine', { value: undefined, writable: false });
+      },
+    });
+    const waiting = page.locator('#waiting');
+    await waiting.filter({ hasText: /cannot start/ }).waitFor({ timeout: 10000 });
+    assert.match(await waiting.textContent(),
+      /^velmora cannot start in this browser \(.*compile refused by policy.*\)\. Open the page in a current Chrome, Edge or Firefox, or run the console program velmora\.$/);
+    assert.match(await page.locator('#batch-status').textContent(), /^velmora cannot start in this browser/);
+    assert.ok(await page.getByRole('button', { name: 'Calculate' }).isDisabled());
+    await context.close();
+  });
+});
+
+describe('with workers refused', () => {
+  test('a batch says it could not run, and what the user can do', async () => {
+    const browser = await browser_with();
+    const { page, context } = await open_page(browser, {
+      init_script: () => {
+        window.Worker = function refused() {
+          throw new Error('workers refused by policy');
+        };
+      },
+    });
+    await page.getByRole('button', { name: 'Calculate' }).click();
+    assert.equal(await page.locator('#batch-status').textContent(),
+      'velmora could not run the cases (workers refused by policy). Reload the page and try again, ' +
+      'or run the console program: velmora < cases.txt > results.txt');
+    assert.ok(await page.getByRole('button', { name: 'Calculate' }).isEnabled());
+    assert.ok(await page.getByRole('button', { name: 'Save as results.txt' }).isDisabled());
+    await context.close();
+  });
+});
+
+describe('before the engine is ready', () => {
+  test('typing is no fault, and the fields are answered once it is', async () => {
+    const browser = await browser_with();
+    const { page, context, errors } = await open_page(browser, {
+      wait_for_result: false,
+      init_script: () => {
+        const compile = WebAssembly.compile;
+        WebAssembly.compile = (bytes) => new Promise((resolve) => setTimeout(resolve, 1500)).then(() => compile(bytes));
+      },
+    });
+    await page.locator('#start').fill('20');
+    await page.locator('#end').fill('10');
+    assert.ok(await page.getByRole('button', { name: 'Calculate' }).isDisabled(), 'Calculate works without an engine');
+    await page.locator('#end-error').filter({ hasText: 'The ending must not be less than the starting point.' }).waitFor({ timeout: 10000 });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
