@@ -249,7 +249,7 @@
         falls_to = null;
       }
     }
-    return { errors, readings, result: errors.start || errors.end ? null : result, ending_level: errors.level ? null : ending_level, falls_to };
+    return { errors, result, ending_level: errors.level ? null : ending_level, falls_to };
   }
 
   // What a screen reader hears for an answer: the errors, then the result, the level at the
