@@ -9,7 +9,10 @@ import { readFileSync, statSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { createServer } from 'node:http';
 import { after, before, describe, test } from 'node:test';
-import { artifacts, launch_browser, open_page, page_file, page_url } from './browser.mjs';
+import { artifacts, launch_browser, native_result, open_page, page_file, page_url } from './browser.mjs';
+
+// The ratio the native program writes for two distances.
+const native_ratio = (start, end) => native_result(start, end)[2];
 
 const axe_source = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -399,6 +402,23 @@ describe('the link in the address', () => {
     const { page: reopened, context: reopened_context } = await open_page(browser, { url: page.url() });
     assert.deepEqual(await shown_state(reopened), await shown_state(page));
     await reopened_context.close();
+    await context.close();
+  });
+
+  test('an address the browser will not replace is told, and the fields work on', async () => {
+    const { page, context } = await open_page(browser, {
+      init_script: () => {
+        history.replaceState = () => {
+          throw new DOMException('refused by the embedding page', 'SecurityError');
+        };
+      },
+    });
+    await page.locator('#end').fill('250');
+    const note = page.locator('#link-note');
+    await note.waitFor();
+    assert.equal(await note.textContent(), 'This browser does not let the page keep the fields in its address ' +
+      '(refused by the embedding page), so the address does not reopen this calculation.');
+    assert.equal(await page.locator('#ratio').textContent(), native_ratio('12', '250'));
     await context.close();
   });
 
