@@ -47,11 +47,12 @@ export async function launch_browser(extra_flags = []) {
 // its test at once, not after Playwright's default 30 s for each step.
 export const open_timeout_ms = 10000;
 
-// Opens the page at a width, from disk unless another address is given, and waits for its
-// first result, unless wait_for_result is false. Every request the page makes is listed in
-// requests, and every request but the page's own file is refused; a request that the
-// page's own policy refuses before it is made is listed in blocked. init_script runs in
-// the page before its own scripts; the context's other options are Playwright's.
+// Opens the page at a width, from disk unless another address is given (which may end in a
+// fragment, #...), and waits for its first result, unless wait_for_result is false. Every
+// request the page makes is listed in requests, and every request but the page's own file is
+// refused; a request that the page's own policy refuses before it is made is listed in
+// blocked. init_script runs in the page before its own scripts; the context's other options
+// are Playwright's.
 export async function open_page(browser, {
   width = 1280, height = 900, accept_downloads = false, url = page_url, init_script = null,
   wait_for_result = true, context_options = {},
@@ -65,8 +66,9 @@ export async function open_page(browser, {
   }
   const requests = [];
   const blocked = [];
+  const document_url = url.split('#')[0];  // a request never carries the fragment
   await context.route(() => true, (route) => {
-    return route.request().url() === url ? route.continue() : route.abort();
+    return route.request().url() === document_url ? route.continue() : route.abort();
   });
   const page = await context.newPage();
   const errors = [];

@@ -5,7 +5,8 @@
 // what the user can do; and typing before an engine is ready is no fault.
 import assert from 'node:assert/strict';
 import { after, describe, test } from 'node:test';
-import { launch_browser, native_result, open_page, run_native } from './browser.mjs';
+import { launch_browser, native_result, open_page, page_url, run_native } from './browser.mjs';
+import { c_rounded, level_at_ending } from './figure.mjs';
 
 const browsers = [];
 after(async () => Promise.all(browsers.map((browser) => browser.close())));
@@ -36,6 +37,34 @@ async function check_batch(page, cases) {
 
 const batch_cases = ['12 100 1\n0 500 1\n20 20 2\n', 'abc 12 100 1\n-0.5 10\n20 10\nnan 5\n0x10 1e2 1\n406.5 406.5 2\n'];
 
+// Levels whose answers the engines write: the level at the ending, two of them on decimal
+// ties at the third digit, and where the shock falls to an allowed level, between two nodes
+// and never, with its lowest level written above the allowed one.
+const level_cases = [
+  { start: '12', end: '100', level: '5000', allowed: '1000', falls: /^The shock falls to 1000 g at 70\.6 in from the source: 1000 g is 15\.3 % of the peak/ },
+  { start: '20', end: '20', level: '1625', allowed: '', ending: '1620' },
+  { start: '0', end: '500', level: '30625', allowed: '', ending: '1220' },
+  { start: '12', end: '100', level: '5000', allowed: '261.4', falls: /, 261\.43 g for this shock\.$/ },
+];
+
+// Checks the level at the ending and where the shock falls, as the page shows them, against
+// the tests' own reading of the curve.
+async function check_levels(page) {
+  for (const { start, end, level, allowed, ending, falls } of level_cases) {
+    for (const [id, value] of [['start', start], ['end', end], ['level', level], ['allowed', allowed]]) {
+      await page.locator(`#${id}`).fill(value);
+    }
+    const expected = c_rounded(level_at_ending(Number(level), Number(start), Number(end)), 3);
+    assert.equal(await page.locator('#ending-level').textContent(), expected);
+    if (ending) {
+      assert.equal(expected, ending);
+    }
+    if (falls) {
+      assert.match(await page.locator('#falls-to').textContent(), falls);
+    }
+  }
+}
+
 // Ways the WebAssembly engine cannot start, each set up before the page's own scripts run.
 const refusals = [
   { name: 'WebAssembly switched off (--jitless)', flags: ['--js-flags=--jitless'], script: null, off: true },
@@ -57,7 +86,7 @@ const refusals = [
 
 for (const { name, flags, script, off } of refusals) {
   describe(`with ${name}`, () => {
-    test('the plain JavaScript engine gives the console\'s numbers and batch bytes, and makes no request', async () => {
+    test('the plain JavaScript engine gives the console\'s numbers and batch bytes, the same levels, and makes no request', async () => {
       const browser = await browser_with(flags);
       const { page, context, requests, blocked, errors } = await open_page(browser, { accept_downloads: true, init_script: script });
       if (off) {
@@ -71,6 +100,7 @@ for (const { name, flags, script, off } of refusals) {
         await page.locator('#end').fill(end);
         assert.deepEqual(await shown_result(page), native_result(start, end));
       }
+      await check_levels(page);
       for (const cases of batch_cases) {
         await check_batch(page, cases);
       }
@@ -80,7 +110,7 @@ for (const { name, flags, script, off } of refusals) {
       if (off) {
         assert.equal(await worker.evaluate(() => typeof WebAssembly), 'undefined', 'WebAssembly is there in the worker');
       }
-      assert.deepEqual(requests, [page.url()]);
+      assert.deepEqual(requests, [page_url]);
       assert.deepEqual(blocked, []);
       assert.deepEqual(errors, []);
       await context.close();

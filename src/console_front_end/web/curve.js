@@ -1,8 +1,10 @@
 // The curve: the engine's own nodes and lookup drawn as SVG on a square-root distance
-// scale, with the two points of a result, their labels and the ratio. Labels are placed
-// where they overlap no other text and stay inside the drawing.
-//   velmora_page.draw_curve(engine, marks)  draws the curve; marks is null, or the
-//     distances { start, end } with the texts { start_text, end_text, ratio_text }.
+// scale, with the two points of a result, their labels and the ratio, and the distance where
+// the shock falls to an allowed level. Labels are placed where they overlap no other text
+// and stay inside the drawing.
+//   velmora_page.draw_curve(engine, marks, allowed)  draws the curve; marks is null, or the
+//     distances { start, end } with the texts { start_text, end_text, ratio_text }; allowed
+//     is null, or where the shock falls to the allowed level { distance, label }.
 'use strict';
 (() => {
   const page = (globalThis.velmora_page ??= {});
@@ -164,16 +166,22 @@
   }
 
   // One point on the curve, with a dashed guide down to the distance axis; gives its label
-  // and where the point is.
+  // and where the point is. The allowed level's point is a diamond, told from the others by
+  // its shape as well as its colour, with a guide across from the percent axis too.
   function draw_point(svg, f, engine, distance, name, label) {
     const percent = engine._velmora_percent_remaining_at(distance);
     const x = f.x(distance);
     const y = f.y(percent);
     add(svg, 'line', { class: `guide ${name}-guide`, x1: x, x2: x, y1: y, y2: f.bottom });
-    add(svg, 'circle', { class: `${name}-point`, cx: x, cy: y, r: 5.5 });
+    if (name === 'allowed') {
+      add(svg, 'line', { class: `guide ${name}-guide`, x1: f.left, x2: x, y1: y, y2: y });
+      add(svg, 'path', { class: `${name}-point`, d: `M ${x} ${y - 7} L ${x + 7} ${y} L ${x} ${y + 7} L ${x - 7} ${y} Z` });
+    } else {
+      add(svg, 'circle', { class: `${name}-point`, cx: x, cy: y, r: 5.5 });
+    }
     const beyond = distance > axis_end ? `, past ${axis_end} in` : '';
     const text = add(svg, 'text', { class: `${name}-label`, 'font-size': 13 }, label + beyond);
-    return { text, x, y };
+    return { text, x, y, reach: name === 'allowed' ? 7 : 6 };
   }
 
   // The ratio and its quotient in the upper right of the drawing, where the curve is low.
@@ -185,26 +193,30 @@
       f.narrow ? quotient : `${quotient}, ending over starting point`);
   }
 
-  // The two points, the ratio, and the point labels placed clear of every other text and
-  // of both points.
-  function draw_marks(svg, f, engine, marks) {
-    draw_ratio(svg, f, marks);
-    const points = [
-      draw_point(svg, f, engine, marks.start, 'start', `start ${marks.start_text}`),
-      draw_point(svg, f, engine, marks.end, 'end', `end ${marks.end_text}`),
-    ];
+  // The result's two points and its ratio, the allowed level's point, and the point labels
+  // placed clear of every other text and of every point.
+  function draw_marks(svg, f, engine, marks, allowed) {
+    const points = [];
+    if (marks) {
+      draw_ratio(svg, f, marks);
+      points.push(draw_point(svg, f, engine, marks.start, 'start', `start ${marks.start_text}`),
+        draw_point(svg, f, engine, marks.end, 'end', `end ${marks.end_text}`));
+    }
+    if (allowed) {
+      points.push(draw_point(svg, f, engine, allowed.distance, 'allowed', allowed.label));
+    }
     const taken = [...svg.querySelectorAll('text')]
       .filter((text) => !points.some((point) => point.text === text))
       .map(box_of);
     for (const point of points) {
-      taken.push({ left: point.x - 6, right: point.x + 6, top: point.y - 6, bottom: point.y + 6 });
+      taken.push({ left: point.x - point.reach, right: point.x + point.reach, top: point.y - point.reach, bottom: point.y + point.reach });
     }
     for (const point of points) {
       taken.push(place_label(point.text, f, point.x, point.y, taken));
     }
   }
 
-  page.draw_curve = (engine, marks) => {
+  page.draw_curve = (engine, marks, allowed) => {
     const svg = element('curve');
     const f = frame();
     svg.setAttribute('viewBox', `0 0 ${f.width} ${f.height}`);
@@ -212,11 +224,11 @@
     add(svg, 'title', {}, 'Shock curve, NASA CR 116406, Figure 3.1');
     draw_axes(svg, f);
     draw_shock_curve(svg, f, engine, curve_nodes(engine));
-    if (marks) {
-      draw_marks(svg, f, engine, marks);
-    }
-    element('curve-caption').textContent = marks
-      ? `${caption_text} The starting point and the ending are marked on it.`
-      : caption_text;
+    draw_marks(svg, f, engine, marks, allowed);
+    const marked = [
+      marks ? ' The starting point and the ending are marked on it.' : '',
+      allowed ? ' The diamond marks where the shock falls to the allowed level.' : '',
+    ];
+    element('curve-caption').textContent = caption_text + marked.join('');
   };
 })();

@@ -1,8 +1,9 @@
 // What the page asks of velmora beside a whole batch: a field's text read by the
 // console's token rules, whether a text is a number still being typed, the
 // console's check of the pair, the remaining fractions and ratio written with the
-// console's "%6.3g", the curve's nodes to draw, and after a batch how much of its
-// input the program read.
+// console's "%6.3g", the levels in g with where the shock falls to an allowed one and
+// their numbers written out in full, the curve's nodes to draw, and after a batch how
+// much of its input the program read.
 // The page calls these by name; a field is read from the text the page handed in
 // last, and each answer is kept in the little static data below until the next call.
 #include <array>
@@ -16,6 +17,7 @@
 #include "shock_curve.hpp"
 #include "standard_streams.hpp"
 #include "web/page_io.hpp"
+#include "web/page_numbers.hpp"
 
 namespace velmora {
 
@@ -40,15 +42,27 @@ enum class pair_verdict : int {
 
 // The three numbers of a result, in the order the console writes them.
 constexpr int result_parts = 3;
+constexpr std::size_t ratio_part = 2;
+
+// The numbers of where a level falls, as velmora_falls_value gives them.
+enum class falls_part : int {
+    distance = 0,
+    percent = 1,
+    node = 2,
+    lowest_level = 3,
+};
 
 // What a call gives for a number that does not exist.
 constexpr double missing_number = std::numeric_limits<double>::quiet_NaN();
 
-// The last field read, and the last accepted pair's result with its numbers as written.
+// The last field read, the last accepted pair's result with its numbers as written, where
+// a level falls as worked out last, and the number written last.
 struct page_answers {
     double field_value;
     std::array<double, result_parts> result;
     std::array<std::array<char, 32>, result_parts> result_text;
+    level_falls falls;
+    number_text written;
 };
 
 constinit page_answers answers{};
@@ -191,6 +205,58 @@ const char* velmora_result_text(int part) {
         return "";
     }
     return answers.result_text.at(static_cast<std::size_t>(part)).data();
+}
+
+// Whether a level in g can be taken; gives a level_verdict.
+int velmora_check_level(double level) {
+    return static_cast<int>(check_level(level));
+}
+
+// The highest level the page takes, in g.
+double velmora_highest_level() {
+    return highest_level;
+}
+
+// The level at the ending in g for a level at the starting point: the level times the full
+// ratio of the result kept last, not the ratio as written.
+double velmora_level_at_ending(double level) {
+    return level * answers.result.at(ratio_part);
+}
+
+// Works out where a shock of level g at start (inch) falls to allowed g and keeps it; gives
+// a falls_kind.
+int velmora_where_level_falls(double level, double allowed, double start) {
+    answers.falls = where_level_falls_to(level, allowed, start);
+    return static_cast<int>(answers.falls.kind);
+}
+
+// One number of where a level falls, as worked out last: a falls_part; NaN for any other.
+double velmora_falls_value(int part) {
+    switch (static_cast<falls_part>(part)) {
+        case falls_part::distance:
+            return answers.falls.distance;
+        case falls_part::percent:
+            return answers.falls.percent;
+        case falls_part::node:
+            return answers.falls.node;
+        case falls_part::lowest_level:
+            return answers.falls.lowest_level;
+    }
+    return missing_number;
+}
+
+// A number written out in full with digits significant digits (1 to 17), or with 0 the
+// fewest that read back as it; empty when it cannot be written.
+const char* velmora_write_number(double value, int digits) {
+    const bool written = digits == 0 ? write_exactly(value, answers.written)
+                                     : write_in_full(value, digits, answers.written);
+    return written ? answers.written.data() : "";
+}
+
+// A number written out in full with the fewest digits, three or more, that read above bound;
+// empty when none do.
+const char* velmora_write_above(double value, double bound) {
+    return write_above(value, bound, answers.written) ? answers.written.data() : "";
 }
 
 // The index of the curve's last node.
