@@ -1,13 +1,13 @@
 # Writes the one self-contained file velmora.html: the page's HTML, with its style sheet,
-# its scripts (each its own <script>, in the order given), the batch worker's script, both
+# its scripts (each its own <script>, in the order given), the batch worker's scripts, both
 # engines' JavaScript, the WebAssembly module in base64, the version and the license put
 # in where the page marks them.
-#   cmake -DPAGE=page.html.in -DSTYLE=page.css -DSCRIPTS=a.js,b.js -DWORKER=batch_worker.js
+#   cmake -DPAGE=page.html.in -DSTYLE=page.css -DSCRIPTS=a.js,b.js -DWORKER=c.js,worker.js
 #         -DENGINE=velmora_engine.js -DJS_ENGINE=velmora_engine_js.js
 #         -DMODULE=velmora_engine.wasm -DBASE64=/usr/bin/base64 -DLICENSE=LICENSE
 #         -DVERSION=1.2 -DOUTPUT=velmora.html -P inline_page.cmake
 cmake_policy(VERSION 3.25)
-foreach(input PAGE STYLE WORKER ENGINE JS_ENGINE LICENSE)
+foreach(input PAGE STYLE ENGINE JS_ENGINE LICENSE)
   file(READ ${${input}} ${input}_text)
 endforeach()
 
@@ -25,7 +25,7 @@ function(check_script file text)
     message(FATAL_ERROR "${file} holds </script, which cannot be put inside the page")
   endif()
 endfunction()
-foreach(script WORKER ENGINE JS_ENGINE)
+foreach(script ENGINE JS_ENGINE)
   check_script(${${script}} "${${script}_text}")
 endforeach()
 
@@ -36,6 +36,15 @@ foreach(file IN LISTS script_files)
   file(READ ${file} text)
   check_script(${file} "${text}")
   string(APPEND SCRIPTS_text "<script>\n${text}</script>\n")
+endforeach()
+
+# The batch worker's scripts, one after the other in the one text the worker is made from.
+string(REPLACE "," ";" worker_files "${WORKER}")
+set(WORKER_text "")
+foreach(file IN LISTS worker_files)
+  file(READ ${file} text)
+  check_script(${file} "${text}")
+  string(APPEND WORKER_text "${text}\n")
 endforeach()
 
 # The license is shown as text, so its HTML specials are escaped.

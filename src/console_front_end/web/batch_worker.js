@@ -1,6 +1,6 @@
 // The batch's worker: runs the program on a batch's cases off the page's main thread, as
 // `velmora < cases.txt` runs, in a fresh instance of the engine whose script comes before
-// this one in the worker. It takes one message per batch, { input, module }: the cases'
+// this one in the worker, started by engine_instance.js, which comes just before it. It takes one message per batch, { input, module }: the cases'
 // bytes and the compiled WebAssembly module (null for the JavaScript engine). It answers:
 //   { type: 'progress', read, cases }   now and then while the program runs;
 //   { type: 'output', bytes }           the next piece of standard output, in order;
@@ -82,20 +82,8 @@ function output_sender() {
   return { add, send };
 }
 
-// A fresh instance of the engine, with the given options, or a rejection when it cannot start.
-function start_instance(options, module) {
-  const factory = typeof velmora_wasm_engine === 'function' ? velmora_wasm_engine : velmora_js_engine;
-  return new Promise((resolve, reject) => {
-    const settings = { ...options, onAbort: reject };
-    if (module) {
-      settings.instantiateWasm = (imports, receive) => {
-        WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), reject);
-        return {};
-      };
-    }
-    factory(settings).then(resolve, reject);
-  });
-}
+// The engine whose script came first in the worker.
+const engine_factory = typeof velmora_wasm_engine === 'function' ? velmora_wasm_engine : velmora_js_engine;
 
 async function run_batch({ input, module }) {
   const cases = new Uint8Array(input);
@@ -121,7 +109,7 @@ async function run_batch({ input, module }) {
       errors.push(...bytes);
     }
   };
-  const instance = await start_instance({ velmoraRead, velmoraWrite }, module);
+  const instance = await velmora_start_instance(engine_factory, { velmoraRead, velmoraWrite }, module);
   const status = instance.callMain([]);
   output.send();
   const used = instance._velmora_input_bytes_used();

@@ -29,21 +29,6 @@
     return bytes;
   }
 
-  // An instance of the engine made by factory, or a rejection when it cannot start, a refused
-  // instantiation of the module included.
-  function start_instance(factory, options, module) {
-    return new Promise((resolve, reject) => {
-      const settings = { ...options, onAbort: reject };
-      if (module) {
-        settings.instantiateWasm = (imports, receive) => {
-          WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), reject);
-          return {};
-        };
-      }
-      factory(settings).then(resolve, reject);
-    });
-  }
-
   // A worker that runs batches with the engine's script; module is the compiled
   // WebAssembly module it is handed with each batch, or null for the JavaScript engine.
   function worker_maker(engine_script_id, module) {
@@ -58,13 +43,13 @@
     }
     const module = await WebAssembly.compile(module_bytes());
     run_carried_script('engine-wasm');
-    const instance = await start_instance(velmora_wasm_engine, {}, module);
+    const instance = await velmora_start_instance(velmora_wasm_engine, {}, module);
     return { instance, name: 'WebAssembly', new_worker: worker_maker('engine-wasm', module) };
   }
 
   async function start_javascript() {
     run_carried_script('engine-js');
-    const instance = await start_instance(velmora_js_engine, {}, null);
+    const instance = await velmora_start_instance(velmora_js_engine, {}, null);
     return { instance, name: 'JavaScript', new_worker: worker_maker('engine-js', null) };
   }
 
