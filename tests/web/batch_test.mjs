@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
-import { artifacts, launch_browser, native_result, open_page, run_native } from './browser.mjs';
+import { artifacts, launch_browser, native_result, open_page, run_native, typed_cases } from './browser.mjs';
 
 let browser;
 let page;
@@ -86,16 +86,6 @@ function many_cases(count) {
   const lines = [];
   for (let index = 0; index < count; ++index) {
     lines.push(`${(index % 97) * 0.37} ${(index % 97) * 0.37 + (index % 13) * 11.5} ${index + 1 < count ? 1 : 2}`);
-  }
-  return `${lines.join('\n')}\n`;
-}
-
-// Many cases as people type them, with one decimal each, such as "96.9 234.9 1".
-function typed_cases(count) {
-  const lines = [];
-  for (let index = 0; index < count; ++index) {
-    const start = index % 970;
-    lines.push(`${start / 10} ${(start + (index % 13) * 115) / 10} ${index + 1 < count ? 1 : 2}`);
   }
   return `${lines.join('\n')}\n`;
 }

@@ -8,17 +8,7 @@
 //     peak memory (the largest peak resident size of chromium's page processes).
 // Written to artifacts/benchmark.txt and to standard output.
 import { readFileSync, writeFileSync } from 'node:fs';
-import { artifacts, launch_browser, open_page } from './browser.mjs';
-
-// Cases as people type them, with one decimal each.
-function typed_cases(count) {
-  const lines = [];
-  for (let index = 0; index < count; ++index) {
-    const start = index % 970;
-    lines.push(`${start / 10} ${(start + (index % 13) * 115) / 10} ${index + 1 < count ? 1 : 2}`);
-  }
-  return `${lines.join('\n')}\n`;
-}
+import { artifacts, launch_browser, open_page, typed_cases } from './browser.mjs';
 
 // The largest peak resident size, in MB, of the browser's page processes (the page and
 // its worker live in one).

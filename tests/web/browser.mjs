@@ -106,3 +106,13 @@ export function native_result(start_text, end_text) {
   }
   return found.slice(1, 4).map((text) => text.trim());
 }
+
+// Many cases as people type them, with one decimal each, such as "96.9 234.9 1".
+export function typed_cases(count) {
+  const lines = [];
+  for (let index = 0; index < count; ++index) {
+    const start = index % 970;
+    lines.push(`${start / 10} ${(start + (index % 13) * 115) / 10} ${index + 1 < count ? 1 : 2}`);
+  }
+  return `${lines.join('\n')}\n`;
+}
