@@ -29,23 +29,23 @@ foreach(script ENGINE JS_ENGINE)
   check_script(${${script}} "${${script}_text}")
 endforeach()
 
-# The page's own scripts, each in an element of its own.
-string(REPLACE "," ";" script_files "${SCRIPTS}")
-set(SCRIPTS_text "")
-foreach(file IN LISTS script_files)
-  file(READ ${file} text)
-  check_script(${file} "${text}")
-  string(APPEND SCRIPTS_text "<script>\n${text}</script>\n")
-endforeach()
+# The texts of a comma-separated list of script files, in order, each checked and put
+# between before and after.
+function(joined_scripts files before after out)
+  string(REPLACE "," ";" file_list "${files}")
+  set(joined "")
+  foreach(file IN LISTS file_list)
+    file(READ ${file} text)
+    check_script(${file} "${text}")
+    string(APPEND joined "${before}${text}${after}")
+  endforeach()
+  set(${out} "${joined}" PARENT_SCOPE)
+endfunction()
 
-# The batch worker's scripts, one after the other in the one text the worker is made from.
-string(REPLACE "," ";" worker_files "${WORKER}")
-set(WORKER_text "")
-foreach(file IN LISTS worker_files)
-  file(READ ${file} text)
-  check_script(${file} "${text}")
-  string(APPEND WORKER_text "${text}\n")
-endforeach()
+# The page's own scripts, each in an element of its own; the batch worker's, one after the
+# other in the one text the worker is made from.
+joined_scripts("${SCRIPTS}" "<script>\n" "</script>\n" SCRIPTS_text)
+joined_scripts("${WORKER}" "" "\n" WORKER_text)
 
 # The license is shown as text, so its HTML specials are escaped.
 string(REPLACE "&" "&amp;" LICENSE_text "${LICENSE_text}")
