@@ -1,7 +1,7 @@
 # Every VELMORA_* option of the build, in one place, each with its default and what it does.
 # `cmake -LH <build>` lists them with their help. The files that act on them: warnings.cmake,
-# sanitizers.cmake, hardening.cmake, packaging.cmake, the top CMakeLists.txt
-# (GoogleTest) and the page's tests.
+# sanitizers.cmake, hardening.cmake, packaging.cmake, release.cmake, the top
+# CMakeLists.txt (GoogleTest) and the page's tests.
 
 # Every build, velmora's own and a project's that takes velmora in.
 option(VELMORA_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
@@ -27,3 +27,6 @@ set(VELMORA_WEB_PAGE "" CACHE FILEPATH
   "velmora.html from the WebAssembly build, installed and packaged with the program")
 set(VELMORA_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
   "GoogleTest's sources, built with the project when no built copy is found")
+option(VELMORA_RELEASE
+  "Build every shipped file instead, each in a build of its own inside this one (cmake/release.cmake)"
+  OFF)
