@@ -20,13 +20,17 @@ if(NOT PROJECT_IS_TOP_LEVEL)
   return()
 endif()
 
-# The native and the Windows build.
+# The native and the Windows build; or, with VELMORA_RELEASE, the build of every shipped file,
+# which takes none of the options below.
+option(VELMORA_RELEASE
+  "Build every shipped file instead, each in a build of its own inside this one (cmake/release.cmake)"
+  OFF)
+if(VELMORA_RELEASE)
+  return()
+endif()
 option(VELMORA_SANITIZE "Build with -fsanitize=address,undefined" OFF)
 option(VELMORA_FUZZ "Build the libFuzzer target velmora_fuzz (clang only)" OFF)
 set(VELMORA_WEB_PAGE "" CACHE FILEPATH
   "velmora.html from the WebAssembly build, installed and packaged with the program")
 set(VELMORA_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
   "GoogleTest's sources, built with the project when no built copy is found")
-option(VELMORA_RELEASE
-  "Build every shipped file instead, each in a build of its own inside this one (cmake/release.cmake)"
-  OFF)
