@@ -23,7 +23,7 @@ endif()
 # The native and the Windows build; or, with VELMORA_RELEASE, the build of every shipped file,
 # which takes none of the options below.
 option(VELMORA_RELEASE
-  "Build every shipped file instead, each in a build of its own inside this one (cmake/release.cmake)"
+  "Build every shipped file instead, each in a build of its own in this one (cmake/release.cmake)"
   OFF)
 if(VELMORA_RELEASE)
   return()
