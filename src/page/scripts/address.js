@@ -5,10 +5,13 @@
 // open, fills the fields: each part on its own, a part that does not read as one number
 // leaving its field at the default. Nothing is sent anywhere: the fragment never leaves
 // the browser.
+// Needs: velmora_page.fields, velmora_page.fragment
+// Provides: nothing; it keeps the address and the fields in step.
 'use strict';
 (() => {
   const page = (globalThis.velmora_page ??= {});
-  const fields = page.fields;
+  const { fields } = page;
+  const { texts_of, fragment_of } = page.fragment;
   // The least time between two changes of the address. Browsers ignore a page that changes
   // its address too often (chromium, more than 200 times in 10 s), and typing is faster.
   const least_interval_ms = 100;
@@ -16,39 +19,13 @@
   let last_written = 0;
   let write_timer = 0;
 
-  // The texts a fragment gives, by field; parts that are not name=text with a field's name,
-  // or whose text is not properly percent-encoded, give nothing.
-  function texts_of(fragment) {
-    const texts = {};
-    for (const part of fragment.replace(/^#/, '').split('&')) {
-      const equals = part.indexOf('=');
-      const name = part.slice(0, equals);
-      if (equals < 0 || !fields.order.includes(name)) {
-        continue;
-      }
-      try {
-        texts[name] = decodeURIComponent(part.slice(equals + 1));
-      } catch {
-        // A broken escape such as %ZZ: the field keeps its default.
-      }
-    }
-    return texts;
-  }
-
-  // The fragment for the fields' texts: each field that holds something, in the fields' order.
-  function fragment_of(texts) {
-    const parts = fields.order.filter((name) => texts[name].trim() !== '')
-      .map((name) => `${name}=${encodeURIComponent(texts[name])}`);
-    return parts.length > 0 ? `#${parts.join('&')}` : '';
-  }
-
   // Replaces the page's address with one whose fragment holds the fields as they are now.
   function write_address() {
     window.clearTimeout(write_timer);
     write_timer = 0;
     last_written = performance.now();
     const address = new URL(window.location.href);
-    address.hash = fragment_of(fields.texts());
+    address.hash = fragment_of(fields.texts(), fields.order);
     if (address.href === window.location.href) {
       return;
     }
@@ -76,7 +53,7 @@
   // Fills the fields from the address, when it holds a fragment.
   function read_address() {
     if (window.location.hash.length > 1) {
-      fields.fill(texts_of(window.location.hash));
+      fields.fill(texts_of(window.location.hash, fields.order));
     }
   }
 
@@ -86,7 +63,7 @@
     }
     read_address();
     window.addEventListener('hashchange', read_address);
-    fields.on_show((brought_by) => {
+    fields.on_show((answer, { brought_by }) => {
       if (brought_by === 'user') {
         follow_typing();
       }

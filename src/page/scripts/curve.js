@@ -2,7 +2,9 @@
 // scale, with the two points of a result, their labels and the ratio, and the distance where
 // the shock falls to an allowed level. Labels are placed where they overlap no other text
 // and stay inside the drawing.
-//   velmora_page.draw_curve(engine, marks, allowed)  draws the curve; marks is null, or the
+// Needs: nothing when it runs; a door (engine_door.js) handed to draw_curve.
+// Provides: velmora_page.draw_curve
+//   velmora_page.draw_curve(door, marks, allowed)  draws the curve; marks is null, or the
 //     distances { start, end } with the texts { start_text, end_text, ratio_text }; allowed
 //     is null, or where the shock falls to the allowed level { distance, label }.
 'use strict';
@@ -34,30 +36,20 @@
     return node;
   }
 
-  // The curve's nodes, from the engine's own table.
-  function curve_nodes(engine) {
-    const nodes = [];
-    const last = engine._velmora_last_node();
-    for (let node = 0; node <= last; ++node) {
-      nodes.push({ distance: engine._velmora_node_distance(node), percent: engine._velmora_node_percent(node) });
-    }
-    return nodes;
-  }
-
   // The points to draw: every node, and between nodes the engine's own lookup at a few
   // distances, since the square-root scale bends the straight pieces between nodes.
-  function curve_points(engine, nodes) {
+  function curve_points(door, nodes) {
     const points = [];
     for (let index = 0; index + 1 < nodes.length; ++index) {
       const lower = nodes[index].distance;
       const upper = nodes[index + 1].distance;
       for (let step = 0; step < steps_between_nodes; ++step) {
         const distance = lower + ((upper - lower) * step) / steps_between_nodes;
-        points.push({ distance, percent: engine._velmora_percent_remaining_at(distance) });
+        points.push({ distance, percent: door.percent_at(distance) });
       }
     }
     const last = nodes[nodes.length - 1];
-    points.push(last, { distance: axis_end, percent: engine._velmora_percent_remaining_at(axis_end) });
+    points.push(last, { distance: axis_end, percent: door.percent_at(axis_end) });
     return points;
   }
 
@@ -104,8 +96,8 @@
   }
 
   // The curve through its nodes, with the two flat stretches drawn over it.
-  function draw_shock_curve(svg, f, engine, nodes) {
-    const path = curve_points(engine, nodes).map((p) => `${f.x(p.distance).toFixed(2)},${f.y(p.percent).toFixed(2)}`);
+  function draw_shock_curve(svg, f, door, nodes) {
+    const path = curve_points(door, nodes).map((p) => `${f.x(p.distance).toFixed(2)},${f.y(p.percent).toFixed(2)}`);
     const first_flat_end = nodes[1];
     const last = nodes[nodes.length - 1];
     add(svg, 'polyline', { class: 'flat', points: `${f.x(0)},${f.y(nodes[0].percent)} ${f.x(first_flat_end.distance)},${f.y(first_flat_end.percent)}` });
@@ -168,8 +160,8 @@
   // One point on the curve, with a dashed guide down to the distance axis; gives its label
   // and where the point is. The allowed level's point is a diamond, told from the others by
   // its shape as well as its colour, with a guide across from the percent axis too.
-  function draw_point(svg, f, engine, distance, name, label) {
-    const percent = engine._velmora_percent_remaining_at(distance);
+  function draw_point(svg, f, door, distance, name, label) {
+    const percent = door.percent_at(distance);
     const x = f.x(distance);
     const y = f.y(percent);
     add(svg, 'line', { class: `guide ${name}-guide`, x1: x, x2: x, y1: y, y2: f.bottom });
@@ -195,15 +187,15 @@
 
   // The result's two points and its ratio, the allowed level's point, and the point labels
   // placed clear of every other text and of every point.
-  function draw_marks(svg, f, engine, marks, allowed) {
+  function draw_marks(svg, f, door, marks, allowed) {
     const points = [];
     if (marks) {
       draw_ratio(svg, f, marks);
-      points.push(draw_point(svg, f, engine, marks.start, 'start', `start ${marks.start_text}`),
-        draw_point(svg, f, engine, marks.end, 'end', `end ${marks.end_text}`));
+      points.push(draw_point(svg, f, door, marks.start, 'start', `start ${marks.start_text}`),
+        draw_point(svg, f, door, marks.end, 'end', `end ${marks.end_text}`));
     }
     if (allowed) {
-      points.push(draw_point(svg, f, engine, allowed.distance, 'allowed', allowed.label));
+      points.push(draw_point(svg, f, door, allowed.distance, 'allowed', allowed.label));
     }
     const taken = [...svg.querySelectorAll('text')]
       .filter((text) => !points.some((point) => point.text === text))
@@ -216,15 +208,15 @@
     }
   }
 
-  page.draw_curve = (engine, marks, allowed) => {
+  page.draw_curve = (door, marks, allowed) => {
     const svg = element('curve');
     const f = frame();
     svg.setAttribute('viewBox', `0 0 ${f.width} ${f.height}`);
     svg.replaceChildren();
     add(svg, 'title', {}, 'Shock curve, NASA CR 116406, Figure 3.1');
     draw_axes(svg, f);
-    draw_shock_curve(svg, f, engine, curve_nodes(engine));
-    draw_marks(svg, f, engine, marks, allowed);
+    draw_shock_curve(svg, f, door, door.nodes());
+    draw_marks(svg, f, door, marks, allowed);
     const marked = [
       marks ? ' The starting point and the ending are marked on it.' : '',
       allowed ? ' The diamond marks where the shock falls to the allowed level.' : '',
