@@ -47,11 +47,11 @@ async function calculate() {
 // page has read it.
 async function open_file(file) {
   const opened = () => performance.getEntriesByName('velmora-cases-opened').length;
-  const before = await page.evaluate(opened);
+  const opened_before = await page.evaluate(opened);
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), button('Open a cases file').click()]);
   await chooser.setFiles(Buffer.isBuffer(file) ? { name: 'cases.txt', mimeType: 'text/plain', buffer: file } : file);
   await page.waitForFunction(([count, name]) => performance.getEntriesByName(name).length > count,
-    [before, 'velmora-cases-opened'], { timeout: 10000 });
+    [opened_before, 'velmora-cases-opened'], { timeout: 10000 });
 }
 
 // Checks the page's results for the cases against the native program's output.

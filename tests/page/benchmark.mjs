@@ -101,8 +101,8 @@ async function through_page(cases, { flags = [], script = null, type_keys = fals
   }
 }
 
-// Runs cases by the engine alone, on the page's main thread: the factory, a fresh instance
-// and main, as the worker runs them; gives the time main took.
+// Runs cases by the engine alone, on the page's main thread: a fresh instance through the
+// engine's door, and the program, as the worker runs them; gives the time the program took.
 async function engine_alone(cases, { script = null } = {}) {
   const browser = await launch_browser();
   try {
@@ -110,30 +110,19 @@ async function engine_alone(cases, { script = null } = {}) {
     return await page.evaluate(async (text) => {
       const engine = await velmora_page.engine;
       const factory = engine.name === 'WebAssembly' ? velmora_wasm_engine : velmora_js_engine;
+      const module = engine.new_worker().module;
       const bytes = new TextEncoder().encode(text);
       const times = [];
       for (let round = 0; round < 3; ++round) {
         let read = 0;
-        const instance = await new Promise((resolve, reject) => {
-          const settings = {
-            velmoraRead: (size) => {
-              const piece = bytes.subarray(read, read + size);
-              read += piece.length;
-              return piece;
-            },
-            velmoraWrite: () => {},
-          };
-          if (engine.name === 'WebAssembly') {
-            const module = engine.new_worker().module;
-            settings.instantiateWasm = (imports, receive) => {
-              WebAssembly.instantiate(module, imports).then((made) => receive(made, module), reject);
-              return {};
-            };
-          }
-          factory(settings).then(resolve, reject);
-        });
+        const door = await velmora_page.open_engine(factory, module);
+        const read_cases = (size) => {
+          const piece = bytes.subarray(read, read + size);
+          read += piece.length;
+          return piece;
+        };
         const start = performance.now();
-        instance.callMain([]);
+        door.run_program(read_cases, () => {});
         times.push(performance.now() - start);
       }
       return Math.min(...times);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "figure_curve.hpp"
 #include "number_text.hpp"
 #include "shock_curve.hpp"
 
