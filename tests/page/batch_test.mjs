@@ -7,7 +7,14 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
-import { artifacts, launch_browser, native_result, open_page, run_native, typed_cases } from './browser.mjs';
+import {
+  artifacts,
+  launch_browser,
+  native_result,
+  open_page,
+  run_native,
+  typed_cases,
+} from './browser.mjs';
 
 let browser;
 let page;
@@ -30,7 +37,10 @@ async function batch_end() {
 
 // The bytes of the saved results.txt.
 async function saved_results() {
-  const [download] = await Promise.all([page.waitForEvent('download'), button('Save as results.txt').click()]);
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    button('Save as results.txt').click(),
+  ]);
   assert.equal(download.suggestedFilename(), 'results.txt');
   return readFile(await download.path());
 }
@@ -48,10 +58,18 @@ async function calculate() {
 async function open_file(file) {
   const opened = () => performance.getEntriesByName('velmora-cases-opened').length;
   const opened_before = await page.evaluate(opened);
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), button('Open a cases file').click()]);
-  await chooser.setFiles(Buffer.isBuffer(file) ? { name: 'cases.txt', mimeType: 'text/plain', buffer: file } : file);
-  await page.waitForFunction(([count, name]) => performance.getEntriesByName(name).length > count,
-    [opened_before, 'velmora-cases-opened'], { timeout: 10000 });
+  const [chooser] = await Promise.all([
+    page.waitForEvent('filechooser'),
+    button('Open a cases file').click(),
+  ]);
+  await chooser.setFiles(
+    Buffer.isBuffer(file) ? { name: 'cases.txt', mimeType: 'text/plain', buffer: file } : file,
+  );
+  await page.waitForFunction(
+    ([count, name]) => performance.getEntriesByName(name).length > count,
+    [opened_before, 'velmora-cases-opened'],
+    { timeout: 10000 },
+  );
 }
 
 // Checks the page's results for the cases against the native program's output.
@@ -59,8 +77,10 @@ async function check_against_native(cases) {
   const { shown, saved } = await calculate();
   const native = run_native(cases);
   assert.equal(native.status, 1, 'the native program did not end normally');
-  assert.ok(saved.equals(native.output),
-    `results.txt differs from the native output:\n${saved.toString('latin1')}\n---\n${native.output.toString('latin1')}`);
+  assert.ok(
+    saved.equals(native.output),
+    `results.txt differs from the native output:\n${saved.toString('latin1')}\n---\n${native.output.toString('latin1')}`,
+  );
   check_shown(shown, native.output);
 }
 
@@ -75,7 +95,9 @@ function check_shown(shown, output) {
   const lines = text.split('\n');
   const shown_lines = shown.split('\n');
   assert.deepEqual(shown_lines.slice(0, 300), lines.slice(0, 300));
-  const between = /^\[… ([\d,]+) lines \(([\d.]+ MB|[\d,]+ bytes)\) not shown here …\]$/.exec(shown_lines[300]);
+  const between = /^\[… ([\d,]+) lines \(([\d.]+ MB|[\d,]+ bytes)\) not shown here …\]$/.exec(
+    shown_lines[300],
+  );
   assert.ok(between, `no line saying what is not shown: ${shown_lines[300]}`);
   assert.equal(Number(between[1].replaceAll(',', '')), lines.length - 1 - 600);
   assert.deepEqual(shown_lines.slice(301), lines.slice(-301));
@@ -85,7 +107,9 @@ function check_shown(shown, output) {
 function many_cases(count) {
   const lines = [];
   for (let index = 0; index < count; ++index) {
-    lines.push(`${(index % 97) * 0.37} ${(index % 97) * 0.37 + (index % 13) * 11.5} ${index + 1 < count ? 1 : 2}`);
+    lines.push(
+      `${(index % 97) * 0.37} ${(index % 97) * 0.37 + (index % 13) * 11.5} ${index + 1 < count ? 1 : 2}`,
+    );
   }
   return `${lines.join('\n')}\n`;
 }
@@ -93,8 +117,14 @@ function many_cases(count) {
 describe('cases typed into the Cases area', () => {
   const cases = [
     { name: 'the README example', text: '12 100 1\n0 500 1\n20 20 2\n' },
-    { name: 'refused pairs and tokens, then a result', text: 'abc 12 100 1\n-0.5 10\n20 10\nnan 5\n5 nan\n12 100 x y 2\n' },
-    { name: 'both numbers of a pair on one line, and no final line end', text: '0 0 1 600 700 1 500 1000 2' },
+    {
+      name: 'refused pairs and tokens, then a result',
+      text: 'abc 12 100 1\n-0.5 10\n20 10\nnan 5\n5 nan\n12 100 x y 2\n',
+    },
+    {
+      name: 'both numbers of a pair on one line, and no final line end',
+      text: '0 0 1 600 700 1 500 1000 2',
+    },
     { name: 'an answer other than 1 ends the run', text: '12 100 3\n0 500 1\n' },
     { name: 'input that ends before an answer', text: '12 100' },
     { name: 'input that ends inside a pair', text: '12 100 1\n12' },
@@ -116,18 +146,38 @@ describe('cases typed into the Cases area', () => {
 
   // Cases the program never read: the answers missing, or a 2 before the last case.
   const stopped = [
-    { name: 'pairs without their answers', text: '12 100\n0 500\n20 20\n', count: 1, bytes: 10, line: 2 },
-    { name: 'a 2 before the last case', text: '12 100 2\n0 500 1\n20 20 2\n', count: 1, bytes: 16, line: 2 },
-    { name: 'an answer that is not 1 or 2', text: '12 100 1\n0 500 3\n\n20 20 2\n', count: 2, bytes: 8, line: 4 },
+    {
+      name: 'pairs without their answers',
+      text: '12 100\n0 500\n20 20\n',
+      count: 1,
+      bytes: 10,
+      line: 2,
+    },
+    {
+      name: 'a 2 before the last case',
+      text: '12 100 2\n0 500 1\n20 20 2\n',
+      count: 1,
+      bytes: 16,
+      line: 2,
+    },
+    {
+      name: 'an answer that is not 1 or 2',
+      text: '12 100 1\n0 500 3\n\n20 20 2\n',
+      count: 2,
+      bytes: 8,
+      line: 4,
+    },
   ];
   for (const { name, text, count, bytes, line } of stopped) {
     test(`says how much was not read: ${name}`, async () => {
       await cases_area().fill(text);
       await check_against_native(text);
-      assert.equal(await status_text(),
+      assert.equal(
+        await status_text(),
         `Calculated ${count} case${count === 1 ? '' : 's'}. velmora stopped before the end of the cases: ${bytes} bytes ` +
-        `from line ${line} on were not read. It stops at the first answer to "Another calculation?" that is not 1. ` +
-        'Most often the cases lack those answers: each case is a starting point, an ending, and 1 to go on, or 2 after the last.');
+          `from line ${line} on were not read. It stops at the first answer to "Another calculation?" that is not 1. ` +
+          'Most often the cases lack those answers: each case is a starting point, an ending, and 1 to go on, or 2 after the last.',
+      );
     });
   }
 
@@ -140,9 +190,18 @@ describe('cases typed into the Cases area', () => {
 
 describe('changing the cases clears the results, so that none are stale', () => {
   const ways = [
-    { name: 'typing into Cases', change: async () => cases_area().press('End').then(() => cases_area().pressSequentially('0')) },
+    {
+      name: 'typing into Cases',
+      change: async () =>
+        cases_area()
+          .press('End')
+          .then(() => cases_area().pressSequentially('0')),
+    },
     { name: 'opening a file', change: async () => open_file(Buffer.from('0 500 2\n')) },
-    { name: 'opening the same file again', change: async () => open_file(Buffer.from('12 100 2\n')) },
+    {
+      name: 'opening the same file again',
+      change: async () => open_file(Buffer.from('12 100 2\n')),
+    },
   ];
   for (const { name, change } of ways) {
     test(name, async () => {
@@ -161,10 +220,19 @@ describe('a cases file opened into the Cases area', () => {
   // Bytes a text area would change: Windows and old Mac line ends, a byte order mark, a NUL
   // inside a token, and bytes that are not UTF-8.
   const files = [
-    { name: 'Windows line ends and a byte order mark', bytes: Buffer.from('\xEF\xBB\xBF12 100 1\r\n0 500 2\r\n', 'latin1') },
-    { name: 'old Mac line ends after a refused token', bytes: Buffer.from('12x 99\r12 100 1\r20 20 2\r', 'latin1') },
+    {
+      name: 'Windows line ends and a byte order mark',
+      bytes: Buffer.from('\xEF\xBB\xBF12 100 1\r\n0 500 2\r\n', 'latin1'),
+    },
+    {
+      name: 'old Mac line ends after a refused token',
+      bytes: Buffer.from('12x 99\r12 100 1\r20 20 2\r', 'latin1'),
+    },
     { name: 'a NUL inside a token', bytes: Buffer.from('12\x00 100 12 100 2\n', 'latin1') },
-    { name: 'bytes that are not UTF-8', bytes: Buffer.from('\xFF12 100 \xC3 12 100 2\n', 'latin1') },
+    {
+      name: 'bytes that are not UTF-8',
+      bytes: Buffer.from('\xFF12 100 \xC3 12 100 2\n', 'latin1'),
+    },
     { name: 'more than a buffer of cases and results', bytes: Buffer.from(many_cases(5000)) },
   ];
   for (const { name, bytes } of files) {
@@ -188,7 +256,11 @@ describe('a cases file opened into the Cases area', () => {
     await check_against_native('12 100 2\n');
     writeFileSync(path, '0 500 1\n20 20 2\n');
     await open_file(path);
-    await page.waitForFunction(() => document.getElementById('cases').value.startsWith('0 500'), null, { timeout: 5000 });
+    await page.waitForFunction(
+      () => document.getElementById('cases').value.startsWith('0 500'),
+      null,
+      { timeout: 5000 },
+    );
     await check_against_native('0 500 1\n20 20 2\n');
   });
 
@@ -199,10 +271,19 @@ describe('a cases file opened into the Cases area', () => {
       area.value = pasted;
       area.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
     }, text);
-    assert.ok(await cases_area().evaluate((area) => area.readOnly), 'cases shown in part can be edited');
-    assert.match(await status_text(), /^The cases pasted are 0\.2 MB: Cases shows the first and last 300 lines, and Calculate runs all of it\./);
+    assert.ok(
+      await cases_area().evaluate((area) => area.readOnly),
+      'cases shown in part can be edited',
+    );
+    assert.match(
+      await status_text(),
+      /^The cases pasted are 0\.2 MB: Cases shows the first and last 300 lines, and Calculate runs all of it\./,
+    );
     const shown = await cases_area().inputValue();
-    assert.ok(shown.startsWith(text.split('\n').slice(0, 300).join('\n')) && shown.endsWith(text.split('\n').slice(-301).join('\n')));
+    assert.ok(
+      shown.startsWith(text.split('\n').slice(0, 300).join('\n')) &&
+        shown.endsWith(text.split('\n').slice(-301).join('\n')),
+    );
     await check_against_native(text);
     await button('Type cases instead').click();
     assert.equal(await cases_area().inputValue(), '');
@@ -230,22 +311,44 @@ describe('a million cases', () => {
 
   test('run in the worker while the fields answer; Save gives every byte', async () => {
     await open_file(million);
-    assert.ok(await cases_area().evaluate((area) => area.readOnly), 'a file shown in part can be edited');
-    assert.match(await status_text(), /^million-cases\.txt is 12\.1 MB: Cases shows the first and last 300 lines, and Calculate runs all of it\. To change it, edit the file and open it again\.$/);
+    assert.ok(
+      await cases_area().evaluate((area) => area.readOnly),
+      'a file shown in part can be edited',
+    );
+    assert.match(
+      await status_text(),
+      /^million-cases\.txt is 12\.1 MB: Cases shows the first and last 300 lines, and Calculate runs all of it\. To change it, edit the file and open it again\.$/,
+    );
     await button('Calculate').click();
-    assert.ok(await button('Calculate').isDisabled(), 'Calculate can be clicked again while the batch runs');
+    assert.ok(
+      await button('Calculate').isDisabled(),
+      'Calculate can be clicked again while the batch runs',
+    );
     assert.ok(await button('Cancel').isEnabled());
-    await page.locator('#progress-text').filter({ hasText: /[1-9][\d,]* cases done, .* of 1\d\.\d MB read/ }).waitFor();
+    await page
+      .locator('#progress-text')
+      .filter({ hasText: /[1-9][\d,]* cases done, .* of 1\d\.\d MB read/ })
+      .waitFor();
 
     // The fields answer while the batch runs.
     await page.locator('#start').fill('20');
     await page.locator('#end').fill('300');
-    assert.deepEqual(await Promise.all(['#start-fraction', '#end-fraction', '#ratio'].map((id) => page.locator(id).textContent())),
-      native_result('20', '300'));
-    assert.ok(await page.locator('#progress').isVisible(), 'the batch ended before the fields were tried');
+    assert.deepEqual(
+      await Promise.all(
+        ['#start-fraction', '#end-fraction', '#ratio'].map((id) => page.locator(id).textContent()),
+      ),
+      native_result('20', '300'),
+    );
+    assert.ok(
+      await page.locator('#progress').isVisible(),
+      'the batch ended before the fields were tried',
+    );
 
     await batch_end();
-    assert.match(await status_text(), /^Calculated 1,000,000 cases\. Results shows the first and last 300 lines; Save as results\.txt gives all 1\d\d\.\d MB\.$/);
+    assert.match(
+      await status_text(),
+      /^Calculated 1,000,000 cases\. Results shows the first and last 300 lines; Save as results\.txt gives all 1\d\d\.\d MB\.$/,
+    );
     const saved = await saved_results();
     assert.equal(saved.length, native.output.length);
     assert.ok(saved.equals(native.output), 'results.txt differs from the native output');
@@ -256,9 +359,15 @@ describe('a million cases', () => {
   test('Cancel stops the batch and keeps no results', async () => {
     await open_file(million);
     await button('Calculate').click();
-    await page.locator('#progress-text').filter({ hasText: /[1-9][\d,]* cases done/ }).waitFor();
+    await page
+      .locator('#progress-text')
+      .filter({ hasText: /[1-9][\d,]* cases done/ })
+      .waitFor();
     await button('Cancel').click();
-    assert.match(await status_text(), /^Cancelled\. No results are kept \([\d,]+ cases were done\)\.$/);
+    assert.match(
+      await status_text(),
+      /^Cancelled\. No results are kept \([\d,]+ cases were done\)\.$/,
+    );
     assert.ok(await button('Calculate').isEnabled());
     assert.ok(await button('Save as results.txt').isDisabled());
     assert.equal(await results_area().inputValue(), '');
@@ -267,7 +376,10 @@ describe('a million cases', () => {
   test('opening another file cancels the batch; its results never show', async () => {
     await open_file(million);
     await button('Calculate').click();
-    await page.locator('#progress-text').filter({ hasText: /[1-9][\d,]* cases done/ }).waitFor();
+    await page
+      .locator('#progress-text')
+      .filter({ hasText: /[1-9][\d,]* cases done/ })
+      .waitFor();
     await open_file(Buffer.from('0 500 2\n'));
     await page.waitForFunction(() => document.getElementById('cases').value === '0 500 2\n');
     assert.match(await status_text(), /^Cancelled: another cases file was opened\./);
@@ -283,7 +395,10 @@ describe('a million cases', () => {
       area.value = `${'0 0 1 '.repeat(1000)}\n`.repeat(1000);
     });
     await button('Calculate').click();
-    await page.locator('#progress-text').filter({ hasText: /cases done/ }).waitFor();
+    await page
+      .locator('#progress-text')
+      .filter({ hasText: /cases done/ })
+      .waitFor();
     await cases_area().press('End');
     await cases_area().pressSequentially('0');
     assert.match(await status_text(), /^Cancelled: the cases changed\./);
@@ -291,8 +406,9 @@ describe('a million cases', () => {
   });
 });
 
-describe('cases over the page\'s limit', () => {
-  const refusal = / [\d.]+ MB; the page takes at most 16\.0 MB at once\. Split the cases into smaller files, or run the console program: velmora < cases\.txt > results\.txt$/;
+describe("cases over the page's limit", () => {
+  const refusal =
+    / [\d.]+ MB; the page takes at most 16\.0 MB at once\. Split the cases into smaller files, or run the console program: velmora < cases\.txt > results\.txt$/;
 
   test('a file is refused before it is read', async () => {
     if (await button('Type cases instead').isVisible()) {

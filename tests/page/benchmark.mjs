@@ -53,24 +53,36 @@ function watch_main_thread() {
 // Runs cases through the page, opened as a file or typed (pasted) into Cases; gives the
 // time from Calculate to the results shown, the longest task and key wait during the
 // batch, and the peak memory.
-async function through_page(cases, { flags = [], script = null, type_keys = false, typed = false } = {}) {
+async function through_page(
+  cases,
+  { flags = [], script = null, type_keys = false, typed = false } = {},
+) {
   const browser = await launch_browser(flags);
   try {
     const { page } = await open_page(browser, {
-      init_script: script ? `(${watch_main_thread})(); (${script})();` : `(${watch_main_thread})();`,
+      init_script: script
+        ? `(${watch_main_thread})(); (${script})();`
+        : `(${watch_main_thread})();`,
     });
     if (typed) {
       // As a paste: the text, then the input event.
       await page.locator('#cases').evaluate((area, text) => {
         area.value = text;
-        area.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
+        area.dispatchEvent(
+          new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }),
+        );
       }, cases);
     } else {
       const path = `${artifacts}/benchmark-cases.txt`;
       writeFileSync(path, cases);
-      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.getByRole('button', { name: 'Open a cases file' }).click()]);
+      const [chooser] = await Promise.all([
+        page.waitForEvent('filechooser'),
+        page.getByRole('button', { name: 'Open a cases file' }).click(),
+      ]);
       await chooser.setFiles(path);
-      await page.waitForFunction(() => performance.getEntriesByName('velmora-cases-opened').length > 0);
+      await page.waitForFunction(
+        () => performance.getEntriesByName('velmora-cases-opened').length > 0,
+      );
     }
     await page.waitForTimeout(500);
     await page.evaluate(() => {
@@ -87,11 +99,19 @@ async function through_page(cases, { flags = [], script = null, type_keys = fals
         await page.waitForTimeout(50);
       }
     }
-    await page.waitForFunction(() => performance.getEntriesByName('velmora-batch-end').length > 0, null, { timeout: 600000 });
+    await page.waitForFunction(
+      () => performance.getEntriesByName('velmora-batch-end').length > 0,
+      null,
+      { timeout: 600000 },
+    );
     const figures = await page.evaluate(() => {
       const [start] = performance.getEntriesByName('velmora-batch-start');
       const [end] = performance.getEntriesByName('velmora-batch-end');
-      return { ms: end.startTime - start.startTime, longest_task: window.longest_task, longest_key: window.longest_key };
+      return {
+        ms: end.startTime - start.startTime,
+        longest_task: window.longest_task,
+        longest_key: window.longest_key,
+      };
     });
     figures.status = await page.locator('#batch-status').textContent();
     figures.peak_mb = await peak_page_memory(browser);
@@ -144,22 +164,34 @@ const say = (line) => {
 say(`10^5 cases (${(hundred_thousand.length / 1e6).toFixed(2)} MB in), opened as a file:`);
 const wasm_alone = await engine_alone(hundred_thousand);
 const wasm_page = await through_page(hundred_thousand, { type_keys: true });
-say(`  WebAssembly, engine alone: ${seconds(wasm_alone)}; through the page: ${seconds(wasm_page.ms)} (${wasm_page.status})`);
-say(`  longest main-thread task during the batch: ${wasm_page.longest_task.toFixed(0)} ms (0: none of 50 ms or more); ` +
-  `longest wait of a key: ${wasm_page.longest_key.toFixed(0)} ms (0: none of 16 ms or more); peak memory ${wasm_page.peak_mb.toFixed(0)} MB`);
+say(
+  `  WebAssembly, engine alone: ${seconds(wasm_alone)}; through the page: ${seconds(wasm_page.ms)} (${wasm_page.status})`,
+);
+say(
+  `  longest main-thread task during the batch: ${wasm_page.longest_task.toFixed(0)} ms (0: none of 50 ms or more); ` +
+    `longest wait of a key: ${wasm_page.longest_key.toFixed(0)} ms (0: none of 16 ms or more); peak memory ${wasm_page.peak_mb.toFixed(0)} MB`,
+);
 const js_alone = await engine_alone(hundred_thousand, { script: refuse_webassembly });
 const js_page = await through_page(hundred_thousand, { script: refuse_webassembly });
-say(`  plain JavaScript, JIT on, engine alone: ${seconds(js_alone)} (${(js_alone / wasm_alone).toFixed(1)} x WebAssembly); ` +
-  `through the page: ${seconds(js_page.ms)}`);
+say(
+  `  plain JavaScript, JIT on, engine alone: ${seconds(js_alone)} (${(js_alone / wasm_alone).toFixed(1)} x WebAssembly); ` +
+    `through the page: ${seconds(js_page.ms)}`,
+);
 const jitless_page = await through_page(hundred_thousand, { flags: ['--js-flags=--jitless'] });
-say(`  plain JavaScript, JIT off (--jitless), through the page: ${seconds(jitless_page.ms)} (${jitless_page.status})`);
+say(
+  `  plain JavaScript, JIT off (--jitless), through the page: ${seconds(jitless_page.ms)} (${jitless_page.status})`,
+);
 
 say(`10^6 cases (${(million.length / 1e6).toFixed(2)} MB in), WebAssembly:`);
 for (const typed of [false, true]) {
   const million_page = await through_page(million, { type_keys: true, typed });
-  say(`  ${typed ? 'typed (pasted) into Cases' : 'opened as a file'}, through the page: ${seconds(million_page.ms)} (${million_page.status})`);
-  say(`    longest main-thread task during the batch: ${million_page.longest_task.toFixed(0)} ms; ` +
-    `longest wait of a key: ${million_page.longest_key.toFixed(0)} ms; peak memory ${million_page.peak_mb.toFixed(0)} MB`);
+  say(
+    `  ${typed ? 'typed (pasted) into Cases' : 'opened as a file'}, through the page: ${seconds(million_page.ms)} (${million_page.status})`,
+  );
+  say(
+    `    longest main-thread task during the batch: ${million_page.longest_task.toFixed(0)} ms; ` +
+      `longest wait of a key: ${million_page.longest_key.toFixed(0)} ms; peak memory ${million_page.peak_mb.toFixed(0)} MB`,
+  );
 }
 
 writeFileSync(`${artifacts}/benchmark.txt`, `${lines.join('\n')}\n`);

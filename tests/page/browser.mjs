@@ -53,12 +53,22 @@ export const open_timeout_ms = 10000;
 // refused; a request that the page's own policy refuses before it is made is listed in
 // blocked. init_script runs in the page before its own scripts; the context's other options
 // are Playwright's.
-export async function open_page(browser, {
-  width = 1280, height = 900, accept_downloads = false, url = page_url, init_script = null,
-  wait_for_result = true, context_options = {},
-} = {}) {
+export async function open_page(
+  browser,
+  {
+    width = 1280,
+    height = 900,
+    accept_downloads = false,
+    url = page_url,
+    init_script = null,
+    wait_for_result = true,
+    context_options = {},
+  } = {},
+) {
   const context = await browser.newContext({
-    viewport: { width, height }, acceptDownloads: accept_downloads, ...context_options,
+    viewport: { width, height },
+    acceptDownloads: accept_downloads,
+    ...context_options,
   });
   context.setDefaultTimeout(open_timeout_ms);
   if (init_script) {
@@ -66,10 +76,13 @@ export async function open_page(browser, {
   }
   const requests = [];
   const blocked = [];
-  const document_url = url.split('#')[0];  // a request never carries the fragment
-  await context.route(() => true, (route) => {
-    return route.request().url() === document_url ? route.continue() : route.abort();
-  });
+  const document_url = url.split('#')[0]; // a request never carries the fragment
+  await context.route(
+    () => true,
+    (route) => {
+      return route.request().url() === document_url ? route.continue() : route.abort();
+    },
+  );
   const page = await context.newPage();
   const errors = [];
   page.on('request', (request) => requests.push(request.url()));
@@ -81,7 +94,9 @@ export async function open_page(browser, {
   page.on('pageerror', (error) => errors.push(error));
   await page.goto(url);
   if (wait_for_result) {
-    await page.waitForFunction(() => performance.getEntriesByName('velmora-first-result').length > 0);
+    await page.waitForFunction(
+      () => performance.getEntriesByName('velmora-first-result').length > 0,
+    );
   }
   context.setDefaultTimeout(30000);
   return { context, page, requests, blocked, errors };
@@ -100,7 +115,9 @@ export function run_native(input) {
 // the blanks of their fields.
 export function native_result(start_text, end_text) {
   const { output } = run_native(`${start_text}\n${end_text}\n2\n`);
-  const found = /\n {2}(.{6}) {2}(.{6}) \n\n\n {2}(.{6}) remaining ratio\n/.exec(output.toString('latin1'));
+  const found = /\n {2}(.{6}) {2}(.{6}) \n\n\n {2}(.{6}) remaining ratio\n/.exec(
+    output.toString('latin1'),
+  );
   if (!found) {
     throw new Error(`no result from the native program for ${start_text} and ${end_text}`);
   }

@@ -19,7 +19,9 @@ async function browser_with(flags = []) {
 
 // The three numbers the page shows.
 function shown_result(page) {
-  return Promise.all(['#start-fraction', '#end-fraction', '#ratio'].map((id) => page.locator(id).textContent()));
+  return Promise.all(
+    ['#start-fraction', '#end-fraction', '#ratio'].map((id) => page.locator(id).textContent()),
+  );
 }
 
 // Runs cases through the page's Calculate and Save, and checks the bytes against the
@@ -32,26 +34,49 @@ async function check_batch(page, cases) {
   const [download] = await Promise.all([page.waitForEvent('download'), save.click()]);
   const { readFile } = await import('node:fs/promises');
   const saved = await readFile(await download.path());
-  assert.ok(saved.equals(run_native(cases).output), `the batch differs from the native program for ${JSON.stringify(cases)}`);
+  assert.ok(
+    saved.equals(run_native(cases).output),
+    `the batch differs from the native program for ${JSON.stringify(cases)}`,
+  );
 }
 
-const batch_cases = ['12 100 1\n0 500 1\n20 20 2\n', 'abc 12 100 1\n-0.5 10\n20 10\nnan 5\n0x10 1e2 1\n406.5 406.5 2\n'];
+const batch_cases = [
+  '12 100 1\n0 500 1\n20 20 2\n',
+  'abc 12 100 1\n-0.5 10\n20 10\nnan 5\n0x10 1e2 1\n406.5 406.5 2\n',
+];
 
 // Levels whose answers the engines write: the level at the ending, two of them on decimal
 // ties at the third digit, and where the shock falls to an allowed level, between two nodes
 // and never, with its lowest level written above the allowed one.
 const level_cases = [
-  { start: '12', end: '100', level: '5000', allowed: '1000', falls: /^The shock falls to 1000 g at 70\.6 in from the source: 1000 g is 15\.3 % of the peak/ },
+  {
+    start: '12',
+    end: '100',
+    level: '5000',
+    allowed: '1000',
+    falls: /^The shock falls to 1000 g at 70\.6 in from the source: 1000 g is 15\.3 % of the peak/,
+  },
   { start: '20', end: '20', level: '1625', allowed: '', ending: '1620' },
   { start: '0', end: '500', level: '30625', allowed: '', ending: '1220' },
-  { start: '12', end: '100', level: '5000', allowed: '261.4', falls: /, 261\.43 g for this shock\.$/ },
+  {
+    start: '12',
+    end: '100',
+    level: '5000',
+    allowed: '261.4',
+    falls: /, 261\.43 g for this shock\.$/,
+  },
 ];
 
 // Checks the level at the ending and where the shock falls, as the page shows them, against
 // the tests' own reading of the curve.
 async function check_levels(page) {
   for (const { start, end, level, allowed, ending, falls } of level_cases) {
-    for (const [id, value] of [['start', start], ['end', end], ['level', level], ['allowed', allowed]]) {
+    for (const [id, value] of [
+      ['start', start],
+      ['end', end],
+      ['level', level],
+      ['allowed', allowed],
+    ]) {
       await page.locator(`#${id}`).fill(value);
     }
     const expected = c_rounded(level_at_ending(Number(level), Number(start), Number(end)), 3);
@@ -67,7 +92,12 @@ async function check_levels(page) {
 
 // Ways the WebAssembly engine cannot start, each set up before the page's own scripts run.
 const refusals = [
-  { name: 'WebAssembly switched off (--jitless)', flags: ['--js-flags=--jitless'], script: null, off: true },
+  {
+    name: 'WebAssembly switched off (--jitless)',
+    flags: ['--js-flags=--jitless'],
+    script: null,
+    off: true,
+  },
   {
     name: 'a refused compile',
     flags: [],
@@ -86,16 +116,30 @@ const refusals = [
 
 for (const { name, flags, script, off } of refusals) {
   describe(`with ${name}`, () => {
-    test('the plain JavaScript engine gives the console\'s numbers and batch bytes, the same levels, and makes no request', async () => {
+    test("the plain JavaScript engine gives the console's numbers and batch bytes, the same levels, and makes no request", async () => {
       const browser = await browser_with(flags);
-      const { page, context, requests, blocked, errors } = await open_page(browser, { accept_downloads: true, init_script: script });
+      const { page, context, requests, blocked, errors } = await open_page(browser, {
+        accept_downloads: true,
+        init_script: script,
+      });
       if (off) {
-        assert.equal(await page.evaluate(() => typeof WebAssembly), 'undefined', 'WebAssembly is there in the page');
+        assert.equal(
+          await page.evaluate(() => typeof WebAssembly),
+          'undefined',
+          'WebAssembly is there in the page',
+        );
       }
-      assert.match(await page.locator('footer').innerText(), /It runs as plain JavaScript, since this browser runs no WebAssembly here/);
+      assert.match(
+        await page.locator('footer').innerText(),
+        /It runs as plain JavaScript, since this browser runs no WebAssembly here/,
+      );
       assert.deepEqual(await shown_result(page), ['0.765', '0.104', '0.136']);
       assert.equal(await page.locator('#curve .node').count(), 41);
-      for (const [start, end] of [['406.5', '406.5'], ['0x10', '1e2'], ['128.66', '500']]) {
+      for (const [start, end] of [
+        ['406.5', '406.5'],
+        ['0x10', '1e2'],
+        ['128.66', '500'],
+      ]) {
         await page.locator('#start').fill(start);
         await page.locator('#end').fill(end);
         assert.deepEqual(await shown_result(page), native_result(start, end));
@@ -108,7 +152,11 @@ for (const { name, flags, script, off } of refusals) {
       assert.ok(worker, 'the batch ran without a worker');
       assert.equal(await worker.evaluate(() => typeof velmora_js_engine), 'function');
       if (off) {
-        assert.equal(await worker.evaluate(() => typeof WebAssembly), 'undefined', 'WebAssembly is there in the worker');
+        assert.equal(
+          await worker.evaluate(() => typeof WebAssembly),
+          'undefined',
+          'WebAssembly is there in the worker',
+        );
       }
       assert.deepEqual(requests, [page_url]);
       assert.deepEqual(blocked, []);
@@ -130,9 +178,14 @@ describe('with neither engine able to start', () => {
     });
     const waiting = page.locator('#waiting');
     await waiting.filter({ hasText: /cannot start/ }).waitFor({ timeout: 10000 });
-    assert.match(await waiting.textContent(),
-      /^velmora cannot start in this browser \(.*compile refused by policy.*\)\. Open the page in a current Chrome, Edge or Firefox, or run the console program velmora\.$/);
-    assert.match(await page.locator('#batch-status').textContent(), /^velmora cannot start in this browser/);
+    assert.match(
+      await waiting.textContent(),
+      /^velmora cannot start in this browser \(.*compile refused by policy.*\)\. Open the page in a current Chrome, Edge or Firefox, or run the console program velmora\.$/,
+    );
+    assert.match(
+      await page.locator('#batch-status').textContent(),
+      /^velmora cannot start in this browser/,
+    );
     assert.ok(await page.getByRole('button', { name: 'Calculate' }).isDisabled());
     await context.close();
   });
@@ -149,9 +202,11 @@ describe('with workers refused', () => {
       },
     });
     await page.getByRole('button', { name: 'Calculate' }).click();
-    assert.equal(await page.locator('#batch-status').textContent(),
+    assert.equal(
+      await page.locator('#batch-status').textContent(),
       'velmora could not run the cases (workers refused by policy). Reload the page and try again, ' +
-      'or run the console program: velmora < cases.txt > results.txt');
+        'or run the console program: velmora < cases.txt > results.txt',
+    );
     assert.ok(await page.getByRole('button', { name: 'Calculate' }).isEnabled());
     assert.ok(await page.getByRole('button', { name: 'Save as results.txt' }).isDisabled());
     await context.close();
@@ -165,13 +220,20 @@ describe('before the engine is ready', () => {
       wait_for_result: false,
       init_script: () => {
         const compile = WebAssembly.compile;
-        WebAssembly.compile = (bytes) => new Promise((resolve) => setTimeout(resolve, 1500)).then(() => compile(bytes));
+        WebAssembly.compile = (bytes) =>
+          new Promise((resolve) => setTimeout(resolve, 1500)).then(() => compile(bytes));
       },
     });
     await page.locator('#start').fill('20');
     await page.locator('#end').fill('10');
-    assert.ok(await page.getByRole('button', { name: 'Calculate' }).isDisabled(), 'Calculate works without an engine');
-    await page.locator('#end-error').filter({ hasText: 'The ending must not be less than the starting point.' }).waitFor({ timeout: 10000 });
+    assert.ok(
+      await page.getByRole('button', { name: 'Calculate' }).isDisabled(),
+      'Calculate works without an engine',
+    );
+    await page
+      .locator('#end-error')
+      .filter({ hasText: 'The ending must not be less than the starting point.' })
+      .waitFor({ timeout: 10000 });
     assert.deepEqual(errors, []);
     await context.close();
   });

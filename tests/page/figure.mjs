@@ -6,14 +6,47 @@
 
 // The 41 nodes: distance in inches, percent remaining.
 export const figure_nodes = [
-  [0, 100], [5.3659, 100], [8.2927, 88.179], [10.854, 80.469], [12.805, 73.714], [15.732, 66.504],
-  [18.78, 59.317], [21.341, 53.925], [23.902, 49.21], [26.463, 45.079], [29.024, 40.981],
-  [31.829, 37.541], [33.902, 35.319], [37.073, 31.987], [40.976, 28.53], [44.268, 26.035],
-  [47.805, 24.124], [50.732, 22.524], [53.415, 21.191], [56.951, 19.636], [60.488, 18.404],
-  [63.293, 17.514], [66.829, 16.29], [70.976, 15.21], [74.756, 14.31], [78.537, 13.514],
-  [82.317, 12.715], [85.366, 12.239], [88.415, 11.781], [91.341, 11.384], [94.39, 11],
-  [96.951, 10.751], [99.756, 10.428], [102.68, 10.27], [105.49, 10.154], [107.32, 10.077],
-  [150, 9], [200, 8], [300, 6.4], [400, 5], [500, 4],
+  [0, 100],
+  [5.3659, 100],
+  [8.2927, 88.179],
+  [10.854, 80.469],
+  [12.805, 73.714],
+  [15.732, 66.504],
+  [18.78, 59.317],
+  [21.341, 53.925],
+  [23.902, 49.21],
+  [26.463, 45.079],
+  [29.024, 40.981],
+  [31.829, 37.541],
+  [33.902, 35.319],
+  [37.073, 31.987],
+  [40.976, 28.53],
+  [44.268, 26.035],
+  [47.805, 24.124],
+  [50.732, 22.524],
+  [53.415, 21.191],
+  [56.951, 19.636],
+  [60.488, 18.404],
+  [63.293, 17.514],
+  [66.829, 16.29],
+  [70.976, 15.21],
+  [74.756, 14.31],
+  [78.537, 13.514],
+  [82.317, 12.715],
+  [85.366, 12.239],
+  [88.415, 11.781],
+  [91.341, 11.384],
+  [94.39, 11],
+  [96.951, 10.751],
+  [99.756, 10.428],
+  [102.68, 10.27],
+  [105.49, 10.154],
+  [107.32, 10.077],
+  [150, 9],
+  [200, 8],
+  [300, 6.4],
+  [400, 5],
+  [500, 4],
 ].map(([distance, percent]) => ({ distance, percent }));
 const last = figure_nodes.length - 1;
 
@@ -67,9 +100,17 @@ export function falls_to(level, allowed, start) {
   const a = figure_nodes[upper - 1];
   const b = figure_nodes[upper];
   if (percent === b.percent) {
-    return { kind: 'at node', distance: b.distance, percent, lower: a.distance, upper: b.distance, lowest };
+    return {
+      kind: 'at node',
+      distance: b.distance,
+      percent,
+      lower: a.distance,
+      upper: b.distance,
+      lowest,
+    };
   }
-  const distance = a.distance + ((a.percent - percent) / (a.percent - b.percent)) * (b.distance - a.distance);
+  const distance =
+    a.distance + ((a.percent - percent) / (a.percent - b.percent)) * (b.distance - a.distance);
   return { kind: 'between', distance, percent, lower: a.distance, upper: b.distance, lowest };
 }
 
@@ -77,7 +118,7 @@ export function falls_to(level, allowed, start) {
 // printf rounds it, from the double's exact decimal value, and written out in full without
 // trailing zeros (1630, 12.3, 0.0005).
 export function c_rounded(value, digits) {
-  const [whole, fraction] = value.toFixed(100).split('.');  // exact for the values tested
+  const [whole, fraction] = value.toFixed(100).split('.'); // exact for the values tested
   const all = whole + fraction;
   const first = all.search(/[1-9]/);
   if (first < 0) {
@@ -90,7 +131,7 @@ export function c_rounded(value, digits) {
   if (rest > half || (rest === half && rounded % 2n === 1n)) {
     ++rounded;
   }
-  let power = whole.length - first - 1;  // of the first significant digit
+  let power = whole.length - first - 1; // of the first significant digit
   let text = rounded.toString();
   if (text.length > digits) {
     text = text.slice(0, digits);

@@ -9,7 +9,10 @@ import { after, describe, test } from 'node:test';
 import { launch_browser, native_result, open_page, run_native } from './browser.mjs';
 
 // The distances whose last bit decides the printed digit, as the console's tests list them.
-const distances_on_ties = readFileSync(new URL('../support/distances_on_ties.txt', import.meta.url), 'utf8')
+const distances_on_ties = readFileSync(
+  new URL('../support/distances_on_ties.txt', import.meta.url),
+  'utf8',
+)
   .split('\n')
   .filter((line) => line !== '' && !line.startsWith('#'));
 
@@ -50,27 +53,41 @@ after(async () => browser.close());
 
 for (const { name, init_script } of engines) {
   describe(`the ${name} engine`, () => {
-    test('the fields show the formula\'s digits at ties', async () => {
+    test("the fields show the formula's digits at ties", async () => {
       assert.ok(distances_on_ties.length > 0, 'no distances in distances_on_ties.txt');
       const { page } = await open_page(browser, { init_script });
       for (const { start, end, shown } of printed_digits) {
         await page.locator('#start').fill(start);
         await page.locator('#end').fill(end);
-        const result = await Promise.all(['#start-fraction', '#end-fraction', '#ratio'].map((id) => page.locator(id).textContent()));
+        const result = await Promise.all(
+          ['#start-fraction', '#end-fraction', '#ratio'].map((id) =>
+            page.locator(id).textContent(),
+          ),
+        );
         assert.deepEqual(result, shown, `${start} to ${end}`);
-        assert.deepEqual(result, native_result(start, end), `${start} to ${end}, against the console`);
+        assert.deepEqual(
+          result,
+          native_result(start, end),
+          `${start} to ${end}, against the console`,
+        );
       }
     });
 
-    test('a batch of tie distances, opened as a file, saves the console\'s bytes', async () => {
+    test("a batch of tie distances, opened as a file, saves the console's bytes", async () => {
       const { page } = await open_page(browser, { init_script, accept_downloads: true });
       const cases = tie_cases();
       const [chooser] = await Promise.all([
         page.waitForEvent('filechooser'),
         page.getByRole('button', { name: 'Open a cases file', exact: true }).click(),
       ]);
-      await chooser.setFiles({ name: 'ties.txt', mimeType: 'text/plain', buffer: Buffer.from(cases) });
-      await page.waitForFunction(() => performance.getEntriesByName('velmora-cases-opened').length > 0);
+      await chooser.setFiles({
+        name: 'ties.txt',
+        mimeType: 'text/plain',
+        buffer: Buffer.from(cases),
+      });
+      await page.waitForFunction(
+        () => performance.getEntriesByName('velmora-cases-opened').length > 0,
+      );
       await page.getByRole('button', { name: 'Calculate', exact: true }).click();
       const save = page.getByRole('button', { name: 'Save as results.txt', exact: true });
       await save.and(page.locator(':enabled')).waitFor({ timeout: 120000 });
@@ -81,9 +98,11 @@ for (const { name, init_script } of engines) {
       if (!saved.equals(native.output)) {
         const differs = saved.findIndex((byte, index) => byte !== native.output[index]);
         const at = differs >= 0 ? differs : Math.min(saved.length, native.output.length);
-        assert.fail(`the page's results differ from the console's at byte ${at}:\n` +
-          `${saved.subarray(Math.max(0, at - 120), at + 60).toString('latin1')}\n---\n` +
-          `${native.output.subarray(Math.max(0, at - 120), at + 60).toString('latin1')}`);
+        assert.fail(
+          `the page's results differ from the console's at byte ${at}:\n` +
+            `${saved.subarray(Math.max(0, at - 120), at + 60).toString('latin1')}\n---\n` +
+            `${native.output.subarray(Math.max(0, at - 120), at + 60).toString('latin1')}`,
+        );
       }
     });
   });

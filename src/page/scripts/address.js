@@ -34,7 +34,8 @@
     } catch (failure) {
       // Some embeddings refuse the page its own address; the fields work on without the link.
       const note = document.getElementById('link-note');
-      note.textContent = `This browser does not let the page keep the fields in its address (${failure.message || failure}), ` +
+      note.textContent =
+        `This browser does not let the page keep the fields in its address (${failure.message || failure}), ` +
         'so the address does not reopen this calculation.';
       note.hidden = false;
     }

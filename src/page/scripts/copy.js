@@ -59,7 +59,7 @@
     say(`${reason} The result is selected below: press Ctrl+C (on a Mac, Command+C) to copy it.`);
   }
 
-  let copied = null;  // the text Copy took, while it is still the answer shown
+  let copied = null; // the text Copy took, while it is still the answer shown
 
   async function copy() {
     const text = copy_text();
@@ -68,7 +68,10 @@
     }
     copied = text;
     if (!window.isSecureContext || !navigator.clipboard?.writeText) {
-      select_for_user(text, 'This browser lets a page use the clipboard only over https, from disk or from this computer.');
+      select_for_user(
+        text,
+        'This browser lets a page use the clipboard only over https, from disk or from this computer.',
+      );
       return;
     }
     try {
@@ -79,7 +82,10 @@
       }
     } catch (failure) {
       if (copied === text) {
-        select_for_user(text, `The browser did not let the page use the clipboard (${failure.message || failure}).`);
+        select_for_user(
+          text,
+          `The browser did not let the page use the clipboard (${failure.message || failure}).`,
+        );
       }
     }
   }

@@ -36,7 +36,8 @@
   };
   const examples = { level: '5000', allowed: '1000' };
 
-  const decimal_comma = (name) => `The ${name} is not a number: the decimal mark is a point, as in 1.5.`;
+  const decimal_comma = (name) =>
+    `The ${name} is not a number: the decimal mark is a point, as in 1.5.`;
   const nan_distance = 'NaN is not a distance. Type a number of inches.';
   const below_zero = 'The starting point must be 0 or more.';
 
@@ -158,7 +159,9 @@
   }
 
   function answer_fields(door, texts, left) {
-    const readings = Object.fromEntries(order.map((which) => [which, door.read_field(texts[which])]));
+    const readings = Object.fromEntries(
+      order.map((which) => [which, door.read_field(texts[which])]),
+    );
     const { start, end, level, allowed } = readings;
     const errors = {};
     for (const which of order) {
