@@ -663,7 +663,7 @@ describe('Copy result', () => {
       context_options: clipboard,
     });
     assert.equal(await copy_and_read(page), worked_copy);
-    const readme = readFileSync(new URL('../../README.md', import.meta.url), 'utf8');
+    const readme = readFileSync(new URL('../../docs/page.md', import.meta.url), 'utf8');
     const shown = /^- \*\*Copy result\*\*[^]*?\n {2}```text\n([^]*?) {2}```\n/m.exec(readme);
     assert.ok(shown, 'the README shows no text of Copy result');
     assert.equal(shown[1].replace(/^ {2}/gm, ''), worked_copy);
