@@ -116,7 +116,7 @@ function many_cases(count) {
 
 describe('cases typed into the Cases area', () => {
   const cases = [
-    { name: 'the README example', text: '12 100 1\n0 500 1\n20 20 2\n' },
+    { name: 'the batch example of docs/console.md', text: '12 100 1\n0 500 1\n20 20 2\n' },
     {
       name: 'refused pairs and tokens, then a result',
       text: 'abc 12 100 1\n-0.5 10\n20 10\nnan 5\n5 nan\n12 100 x y 2\n',

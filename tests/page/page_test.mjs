@@ -657,19 +657,19 @@ describe('Copy result', () => {
     return page.evaluate(() => navigator.clipboard.readText());
   }
 
-  test('puts the calculation on the clipboard as plain text, from disk, as the README shows it', async () => {
+  test('puts the calculation on the clipboard as plain text, from disk, as docs/page.md shows it', async () => {
     const { page, context } = await open_page(browser, {
       url: page_url + worked_fragment,
       context_options: clipboard,
     });
     assert.equal(await copy_and_read(page), worked_copy);
-    const readme = readFileSync(new URL('../../docs/page.md', import.meta.url), 'utf8');
-    const shown = /^- \*\*Copy result\*\*[^]*?\n {2}```text\n([^]*?) {2}```\n/m.exec(readme);
-    assert.ok(shown, 'the README shows no text of Copy result');
+    const page_doc = readFileSync(new URL('../../docs/page.md', import.meta.url), 'utf8');
+    const shown = /^- \*\*Copy result\*\*[^]*?\n {2}```text\n([^]*?) {2}```\n/m.exec(page_doc);
+    assert.ok(shown, 'docs/page.md shows no text of Copy result');
     assert.equal(shown[1].replace(/^ {2}/gm, ''), worked_copy);
     assert.ok(
-      readme.replace(/\s+/g, ' ').includes(`*${worked_sentence}*`),
-      "the README's sentence for 1000 g allowed is not the page's",
+      page_doc.replace(/\s+/g, ' ').includes(`*${worked_sentence}*`),
+      "docs/page.md's sentence for 1000 g allowed is not the page's",
     );
     assert.equal(
       await page.locator('#announcement').textContent(),
