@@ -11,7 +11,7 @@ if(EMSCRIPTEN)
   set(VELMORA_CHROMIUM /usr/bin/chromium CACHE FILEPATH "The chromium the page's tests drive")
   set(VELMORA_NATIVE_PROGRAM "" CACHE FILEPATH
     "A native velmora to check the page against; built here when empty")
-  option(VELMORA_PAGE_BENCHMARK "Add the page's benchmark (web/benchmark) to the tests" OFF)
+  option(VELMORA_PAGE_BENCHMARK "Add the page's benchmark (page/benchmark) to the tests" OFF)
   return()
 endif()
 

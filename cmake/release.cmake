@@ -10,6 +10,11 @@
 include(ExternalProject)
 enable_testing()
 
+# A release's programs are optimised builds without debug information.
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "The programs' build type" FORCE)
+endif()
+
 set(release_page ${PROJECT_BINARY_DIR}/page/velmora.html)
 set(release_arguments
   -DBUILD_TESTING=OFF
