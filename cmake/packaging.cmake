@@ -4,10 +4,9 @@
 include(CMakePackageConfigHelpers)
 
 # The page velmora.html is made by its own WebAssembly build (cmake/emscripten-wasm32.cmake),
-# which this build's compiler cannot do. Given the page that build made, the program's
-# install and packages carry it: in share/velmora, and in the Windows zip beside velmora.exe.
-set(VELMORA_WEB_PAGE "" CACHE FILEPATH
-  "velmora.html from the WebAssembly build, installed and packaged with the program")
+# which this build's compiler cannot do. Given the page that build made (VELMORA_WEB_PAGE),
+# the program's install and packages carry it: in share/velmora, and in the Windows zip
+# beside velmora.exe.
 if(VELMORA_WEB_PAGE)
   if(NOT EXISTS ${VELMORA_WEB_PAGE})
     message(FATAL_ERROR "VELMORA_WEB_PAGE names no file: ${VELMORA_WEB_PAGE}")

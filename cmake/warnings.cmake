@@ -1,6 +1,5 @@
 # The warning set every target of the project builds with.
-# Set VELMORA_WARNINGS_AS_ERRORS=ON (or add -Werror to CXXFLAGS) to make them fatal.
-option(VELMORA_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+# VELMORA_WARNINGS_AS_ERRORS=ON (cmake/options.cmake), or -Werror in CXXFLAGS, makes them fatal.
 
 add_library(velmora_warnings INTERFACE)
 add_library(velmora::warnings ALIAS velmora_warnings)

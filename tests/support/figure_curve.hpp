@@ -41,9 +41,18 @@ inline std::size_t node_at_or_below(double distance) {
     return node;
 }
 
+// A value rounded to double on its own: stored in a volatile object and read back, so that
+// no compiler fuses the product it holds with the sum that follows into a multiply-add,
+// whatever the compiler's contraction of floating-point expressions is set to.
+inline double rounded_alone(double value) {
+    volatile double stored = value;
+    return stored;
+}
+
 // The percent remaining at a distance of 0 or more as the curve's formula gives it, in
-// double all the way: a node's own percent at the node, beyond the last node, and where
-// both nodes of the piece hold the same percent; otherwise t, then (1 - t) * a + t * b.
+// double all the way, one rounded step at a time: a node's own percent at the node, beyond
+// the last node, and where both nodes of the piece hold the same percent; otherwise t, then
+// (1 - t) * a + t * b, each product rounded before the sum.
 inline double formula_percent_at(double distance) {
     const std::size_t lower = node_at_or_below(distance);
     const figure_node a = figure_nodes[lower];
@@ -55,7 +64,7 @@ inline double formula_percent_at(double distance) {
         return a.percent;
     }
     const double t = (distance - a.distance) / (b.distance - a.distance);
-    return (1 - t) * a.percent + t * b.percent;
+    return rounded_alone((1 - t) * a.percent) + rounded_alone(t * b.percent);
 }
 
 // A double widened to long double, said so.

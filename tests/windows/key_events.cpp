@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "input_events.hpp"
+#include "windows/input_events.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "input_events.hpp"
+#include "windows/input_events.hpp"
 #include "windows/single_key_input.hpp"
 
 namespace {
