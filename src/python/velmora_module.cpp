@@ -98,8 +98,8 @@ py::array as_array(const numbers& argument) {
 // Raises OverflowError, naming the argument, for the error that Python has set.
 [[noreturn]] void raise_overflow(const char* function, const char* name) {
     const py::error_already_set failure;
-    const std::string message = argument_named(function, name) + ": " +
-                                py::str(failure.value()).cast<std::string>();
+    const std::string message =
+        argument_named(function, name) + ": " + py::str(failure.value()).cast<std::string>();
     PyErr_SetString(PyExc_OverflowError, message.c_str());
     throw py::error_already_set();
 }
@@ -195,8 +195,8 @@ numbers take_numbers(py::handle value, const char* function, const char* name) {
     }
     if (PyList_Check(value.ptr()) || PyTuple_Check(value.ptr())) {
         if (std::optional<py::handle> item = first_not_a_number(value)) {
-            throw not_numbers(function, name, "a " + type_name(value) + " holding " +
-                                                  described(*item));
+            throw not_numbers(function, name,
+                              "a " + type_name(value) + " holding " + described(*item));
         }
         return {false, 0, float64_array(value, function, name)};
     }
@@ -205,17 +205,16 @@ numbers take_numbers(py::handle value, const char* function, const char* name) {
     }
     // Arrays, and other objects that numpy reads as arrays (buffers, __array__): taken when
     // their values are numbers.
-    py::array array = py::isinstance<py::array>(value)
-                          ? py::reinterpret_borrow<py::array>(value)
-                          : py::array(numpy().asarray(value));
+    py::array array = py::isinstance<py::array>(value) ? py::reinterpret_borrow<py::array>(value)
+                                                       : py::array(numpy().asarray(value));
     if (holds_numbers(array.dtype())) {
         return {false, 0, float64_array(array, function, name)};
     }
     if (array.dtype().kind() == 'O') {
         if (std::optional<py::handle> item = first_not_a_number(array)) {
-            throw not_numbers(function, name,
-                              array.ndim() == 0 ? type_name(*item)
-                                                : "an array holding " + described(*item));
+            throw not_numbers(
+                function, name,
+                array.ndim() == 0 ? type_name(*item) : "an array holding " + described(*item));
         }
         return {false, 0, float64_array(array, function, name)};
     }
@@ -315,7 +314,8 @@ void for_each_element(const std::vector<py::ssize_t>& shape,
         for (py::ssize_t j = 0; j < row_length; ++j) {
             std::array<double, view_count> values{};
             for (std::size_t v = 0; v < view_count; ++v) {
-                values[v] = double_at(row_start[v] + (axes == 0 ? 0 : j * views[v].strides[axes - 1]));
+                values[v] =
+                    double_at(row_start[v] + (axes == 0 ? 0 : j * views[v].strides[axes - 1]));
             }
             visit(k++, values);
         }
@@ -371,10 +371,9 @@ py::object percent_remaining_at(py::handle distance_argument) {
     py::array_t<double> percents = new_array(shape);
     const std::span<double> out = elements_of(percents);
     // A C-order array of aligned doubles is read in place; any other through its strides.
-    const bool in_place = (distance.values.flags() & py::array::c_style) != 0 &&
-                          reinterpret_cast<std::uintptr_t>(distance.values.data()) %
-                                  alignof(double) ==
-                              0;
+    const bool in_place =
+        (distance.values.flags() & py::array::c_style) != 0 &&
+        reinterpret_cast<std::uintptr_t>(distance.values.data()) % alignof(double) == 0;
     const strided_view in = view_through(distance.values, shape);
     compute(distance.values.size(), [&] {
         if (in_place) {
@@ -408,8 +407,8 @@ struct two_arguments {
 
 two_arguments take_two(py::handle first, py::handle second, const char* function,
                        const char* first_name, const char* second_name) {
-    two_arguments taken{take_numbers(first, function, first_name),
-                        take_numbers(second, function, second_name), {}};
+    two_arguments taken{
+        take_numbers(first, function, first_name), take_numbers(second, function, second_name), {}};
     if (!taken.first.is_scalar || !taken.second.is_scalar) {
         taken.first.values = as_array(taken.first);
         taken.second.values = as_array(taken.second);
@@ -447,8 +446,7 @@ py::object remaining_ratio(const py::object& result_type, py::handle start_argum
     return result_type(start_fractions, end_fractions, ratios);
 }
 
-py::object distance_where_percent_falls_to(py::handle percent_argument,
-                                           py::handle from_argument) {
+py::object distance_where_percent_falls_to(py::handle percent_argument, py::handle from_argument) {
     const two_arguments taken = take_two(percent_argument, from_argument,
                                          "distance_where_percent_falls_to", "percent", "from_");
     if (taken.first.is_scalar && taken.second.is_scalar) {
@@ -479,9 +477,9 @@ py::array read_only_nodes(const std::array<double, velmora::shock_curve_capacity
     return nodes;
 }
 
-
 // The module's documentation, as help() shows it; the examples are run by the module's tests.
-constexpr const char* module_doc = R"(velmora: the pyrotechnic shock curve of NASA CR 116406, Figure 3.1
+constexpr const char* module_doc =
+    R"(velmora: the pyrotechnic shock curve of NASA CR 116406, Figure 3.1
 
 Percent of the peak shock level remaining against the distance from the source
 along a cylindrical shell, in inches, with the values of velmora's own library,
@@ -575,11 +573,11 @@ PYBIND11_MODULE(_velmora, module) {
     module.doc() = module_doc;
     module.attr("__version__") = VELMORA_VERSION;
 
-    const py::object result_type = py::module_::import("collections")
-                                       .attr("namedtuple")("RemainingRatio",
-                                                           py::make_tuple("start_fraction",
-                                                                          "end_fraction", "ratio"),
-                                                           py::arg("module") = "velmora");
+    const py::object result_type =
+        py::module_::import("collections")
+            .attr("namedtuple")("RemainingRatio",
+                                py::make_tuple("start_fraction", "end_fraction", "ratio"),
+                                py::arg("module") = "velmora");
     result_type.attr("__doc__") = remaining_ratio_type_doc;
     // RemainingRatio[float] and RemainingRatio[numpy.ndarray], as the type stubs write them.
     result_type.attr("__class_getitem__") =
