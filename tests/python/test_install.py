@@ -73,10 +73,12 @@ def test_the_modules_tests_pass_on_the_installed_copy(fresh_prefix, suite):
 
 
 def test_under_usr_it_goes_where_debians_own_packages_put_theirs(build_dir, tmp_path):
-    # As cpack installs it for the package python3-velmora: the prefix /usr, staged in DESTDIR.
+    # As cpack installs it for the package python3-velmora: the prefix /usr, staged in DESTDIR;
+    # with the package's own copyright and changelog.
     install(build_dir, "/usr", "--component", "python", destdir=tmp_path)
-    assert files_in(tmp_path) == {"usr"}
-    package = tmp_path / "usr" / "lib" / "python3" / "dist-packages" / "velmora"
-    assert files_in(package) == PACKAGE_FILES
-    installed = {path.relative_to(tmp_path) for path in tmp_path.rglob("*") if path.is_file()}
-    assert installed == {package.relative_to(tmp_path) / name for name in PACKAGE_FILES}
+    installed = {str(path.relative_to(tmp_path)) for path in tmp_path.rglob("*")
+                 if path.is_file()}
+    package = {f"usr/lib/python3/dist-packages/velmora/{name}" for name in PACKAGE_FILES}
+    documents = {"usr/share/doc/python3-velmora/copyright",
+                 "usr/share/doc/python3-velmora/changelog.gz"}
+    assert installed == package | documents
