@@ -71,6 +71,17 @@ def test_the_ratio_of_random_distances_is_at_most_1_from_start_to_end(first, sec
         assert np.all(np.asarray(r.ratio) <= 1), (start, end)
 
 
+@given(random_distances, st.integers(1, 4))
+def test_the_ratio_between_neighbouring_doubles_is_at_most_1(start, steps):
+    # Two distances a few last bits apart on one piece: the formula's rounding can make the
+    # farther one's value a last bit larger, and their quotient 1.0000000000000002.
+    end = start
+    for _ in range(steps):
+        end = math.nextafter(end, math.inf)
+    assert velmora.remaining_ratio(start, end).ratio <= 1, (start, end)
+    assert velmora.remaining_ratio(np.array([start]), end).ratio[0] <= 1, (start, end)
+
+
 def check_falls_to(level_text: str, from_text: str) -> None:
     """distance_where_percent_falls_to against its contract: at the distance it gives, the
     curve is at most the level and a billionth of the distance before (of an inch below one inch)
