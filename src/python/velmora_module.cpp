@@ -119,36 +119,49 @@ bool is_number(py::handle item) {
            holds_numbers(item.attr("dtype").cast<py::dtype>());
 }
 
+// Lists and tuples nest at most as deep as numpy's arrays have dimensions.
+constexpr int deepest_nesting = 32;
+
 // The first thing in value, a number, an array or a list or tuple of them nested, that is
-// not a number; none when all are.
-std::optional<py::handle> first_not_a_number(py::handle value) {
+// not a number; none when all are. A list nested deeper than an array can be (or holding
+// itself) is a ValueError that names the argument.
+std::optional<py::object> first_not_a_number(py::handle value, const char* function,
+                                             const char* name, int depth = 0) {
     if (is_number(value) || PyRange_Check(value.ptr())) {
         return std::nullopt;
     }
+    const auto as_object = [](py::handle item) {
+        return py::reinterpret_borrow<py::object>(item);
+    };
     if (py::isinstance<py::array>(value)) {
         const auto array = py::reinterpret_borrow<py::array>(value);
         if (holds_numbers(array.dtype())) {
             return std::nullopt;
         }
         if (array.dtype().kind() != 'O') {
-            return value;
+            return as_object(value);
         }
         for (py::handle item : array.attr("flat")) {
             if (!is_number(item)) {
-                return item;
+                return as_object(item);
             }
         }
         return std::nullopt;
     }
     if (PyList_Check(value.ptr()) || PyTuple_Check(value.ptr())) {
+        if (depth == deepest_nesting) {
+            throw py::value_error(argument_named(function, name) + " nests lists deeper than " +
+                                  std::to_string(deepest_nesting) + " levels");
+        }
         for (py::handle item : value) {
-            if (std::optional<py::handle> found = first_not_a_number(item)) {
+            if (std::optional<py::object> found =
+                    first_not_a_number(item, function, name, depth + 1)) {
                 return found;
             }
         }
         return std::nullopt;
     }
-    return value;
+    return as_object(value);
 }
 
 // Converts value, already known to hold numbers only, to a float64 array, keeping an array's
@@ -194,7 +207,7 @@ numbers take_numbers(py::handle value, const char* function, const char* name) {
         throw not_numbers(function, name, "a masked array (fill it first: values.filled(nan))");
     }
     if (PyList_Check(value.ptr()) || PyTuple_Check(value.ptr())) {
-        if (std::optional<py::handle> item = first_not_a_number(value)) {
+        if (std::optional<py::object> item = first_not_a_number(value, function, name)) {
             throw not_numbers(function, name,
                               "a " + type_name(value) + " holding " + described(*item));
         }
@@ -211,7 +224,7 @@ numbers take_numbers(py::handle value, const char* function, const char* name) {
         return {false, 0, float64_array(array, function, name)};
     }
     if (array.dtype().kind() == 'O') {
-        if (std::optional<py::handle> item = first_not_a_number(array)) {
+        if (std::optional<py::object> item = first_not_a_number(array, function, name)) {
             throw not_numbers(
                 function, name,
                 array.ndim() == 0 ? type_name(*item) : "an array holding " + described(*item));

@@ -239,6 +239,21 @@ def test_numbers_beyond_a_double_and_ragged_lists_name_the_argument():
         velmora.percent_remaining_at([[1, 2], [3]])
 
 
+def test_lists_nested_deeper_than_an_array_can_be_are_refused():
+    holding_itself: list[object] = [1.0]
+    holding_itself.append(holding_itself)
+    too_deep: object = 12.0
+    for _ in range(33):
+        too_deep = [too_deep]
+    deepest: object = 12.0
+    for _ in range(32):
+        deepest = [deepest]
+    for refused in (holding_itself, too_deep):
+        with pytest.raises(ValueError, match=r"argument 'distance' nests lists deeper than 32"):
+            velmora.percent_remaining_at(refused)
+    assert velmora.percent_remaining_at(deepest).shape == (1,) * 32
+
+
 def test_the_arguments_may_be_given_by_name():
     assert velmora.percent_remaining_at(distance=12) == velmora.percent_remaining_at(12)
     assert velmora.remaining_ratio(end=100, start=12) == velmora.remaining_ratio(12, 100)
