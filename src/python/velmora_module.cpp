@@ -33,8 +33,8 @@ constexpr std::size_t gather_chunk = 512;
 // One argument as a call takes it: a single number, or a float64 array of any strides.
 struct numbers {
     bool is_scalar;
-    double scalar;     // the number, when is_scalar
-    py::array values;  // float64, any shape and strides, when not
+    double scalar;      // the number, when is_scalar
+    py::object values;  // a float64 array, any shape and strides, when not
 };
 
 // The numpy functions and types the module uses, looked up once.
@@ -84,13 +84,13 @@ std::string described(py::handle item) {
 
 // A single number as a call takes it: the double nearest its value.
 numbers one_number(double value) {
-    return {true, value, py::array()};
+    return {true, value, py::object()};
 }
 
-// The argument as an array: its own, or a 0-d array holding its single number.
+// The argument as an array: the one it holds, or a new 0-d array holding its single number.
 py::array as_array(const numbers& argument) {
-    if (!argument.is_scalar) {
-        return argument.values;
+    if (argument.values) {
+        return py::reinterpret_borrow<py::array>(argument.values);
     }
     return py::array_t<double>(std::vector<py::ssize_t>{}, &argument.scalar);
 }
@@ -380,15 +380,15 @@ py::object percent_remaining_at(py::handle distance_argument) {
     if (distance.is_scalar) {
         return py::float_(velmora::percent_remaining_at(distance.scalar));
     }
-    const std::vector<py::ssize_t> shape = shape_of(distance.values);
+    const py::array values = as_array(distance);
+    const std::vector<py::ssize_t> shape = shape_of(values);
     py::array_t<double> percents = new_array(shape);
     const std::span<double> out = elements_of(percents);
     // A C-order array of aligned doubles is read in place; any other through its strides.
-    const bool in_place =
-        (distance.values.flags() & py::array::c_style) != 0 &&
-        reinterpret_cast<std::uintptr_t>(distance.values.data()) % alignof(double) == 0;
-    const strided_view in = view_through(distance.values, shape);
-    compute(distance.values.size(), [&] {
+    const bool in_place = (values.flags() & py::array::c_style) != 0 &&
+                          reinterpret_cast<std::uintptr_t>(values.data()) % alignof(double) == 0;
+    const strided_view in = view_through(values, shape);
+    compute(values.size(), [&] {
         if (in_place) {
             velmora::percent_remaining_at_each(
                 {reinterpret_cast<const double*>(in.data), out.size()}, out);
@@ -411,7 +411,9 @@ py::object percent_remaining_at(py::handle distance_argument) {
     return percents;
 }
 
-// Both arguments of a call of two, and the shape they broadcast to.
+// Both arguments of a call of two, and, when either is not a number, the shape they broadcast
+// to, with each argument's values held as an array (a number's as a 0-d one), to be read
+// while the GIL is released.
 struct two_arguments {
     numbers first;
     numbers second;
@@ -425,7 +427,7 @@ two_arguments take_two(py::handle first, py::handle second, const char* function
     if (!taken.first.is_scalar || !taken.second.is_scalar) {
         taken.first.values = as_array(taken.first);
         taken.second.values = as_array(taken.second);
-        taken.shape = broadcast_shape(taken.first.values, taken.second.values, function);
+        taken.shape = broadcast_shape(as_array(taken.first), as_array(taken.second), function);
     }
     return taken;
 }
@@ -445,8 +447,8 @@ py::object remaining_ratio(const py::object& result_type, py::handle start_argum
     const std::span<double> start_out = elements_of(start_fractions);
     const std::span<double> end_out = elements_of(end_fractions);
     const std::span<double> ratio_out = elements_of(ratios);
-    const std::array views{view_through(taken.first.values, taken.shape),
-                           view_through(taken.second.values, taken.shape)};
+    const std::array views{view_through(as_array(taken.first), taken.shape),
+                           view_through(as_array(taken.second), taken.shape)};
     compute(element_count(taken.shape), [&] {
         for_each_element(taken.shape, views, [&](std::size_t k, std::array<double, 2> pair) {
             const velmora::remaining_ratio_result r =
@@ -468,8 +470,8 @@ py::object distance_where_percent_falls_to(py::handle percent_argument, py::hand
     }
     py::array_t<double> distances = new_array(taken.shape);
     const std::span<double> out = elements_of(distances);
-    const std::array views{view_through(taken.first.values, taken.shape),
-                           view_through(taken.second.values, taken.shape)};
+    const std::array views{view_through(as_array(taken.first), taken.shape),
+                           view_through(as_array(taken.second), taken.shape)};
     compute(element_count(taken.shape), [&] {
         for_each_element(taken.shape, views, [&](std::size_t k, std::array<double, 2> pair) {
             out[k] = velmora::distance_where_percent_falls_to(pair[0], pair[1]);
