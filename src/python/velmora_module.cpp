@@ -308,7 +308,9 @@ double double_at(const char* address) {
 }
 
 // Calls visit(k, values) for each element k of the shape in C order, with the values of the
-// views at that element. Calls no Python, so that it may run with the GIL released.
+// views at that element. Each view's place is kept as a byte offset from its data, so that no
+// address is formed but those of its elements. Calls no Python, so that it may run with the GIL
+// released.
 template <std::size_t view_count, typename Visit>
 void for_each_element(const std::vector<py::ssize_t>& shape,
                       const std::array<strided_view, view_count>& views, Visit visit) {
@@ -318,17 +320,14 @@ void for_each_element(const std::vector<py::ssize_t>& shape,
     const std::size_t axes = shape.size();
     const py::ssize_t row_length = axes == 0 ? 1 : shape[axes - 1];
     std::vector<py::ssize_t> index(axes, 0);
-    std::array<const char*, view_count> row_start{};
-    for (std::size_t v = 0; v < view_count; ++v) {
-        row_start[v] = views[v].data;
-    }
+    std::array<py::ssize_t, view_count> row_offset{};
     std::size_t k = 0;
     for (;;) {
         for (py::ssize_t j = 0; j < row_length; ++j) {
             std::array<double, view_count> values{};
             for (std::size_t v = 0; v < view_count; ++v) {
-                values[v] =
-                    double_at(row_start[v] + (axes == 0 ? 0 : j * views[v].strides[axes - 1]));
+                const py::ssize_t along_row = axes == 0 ? 0 : j * views[v].strides[axes - 1];
+                values[v] = double_at(views[v].data + row_offset[v] + along_row);
             }
             visit(k++, values);
         }
@@ -338,13 +337,13 @@ void for_each_element(const std::vector<py::ssize_t>& shape,
             const std::size_t a = axis - 1;
             ++index[a];
             for (std::size_t v = 0; v < view_count; ++v) {
-                row_start[v] += views[v].strides[a];
+                row_offset[v] += views[v].strides[a];
             }
             if (index[a] < shape[a]) {
                 break;
             }
             for (std::size_t v = 0; v < view_count; ++v) {
-                row_start[v] -= index[a] * views[v].strides[a];
+                row_offset[v] -= index[a] * views[v].strides[a];
             }
             index[a] = 0;
         }
