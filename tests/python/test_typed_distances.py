@@ -64,8 +64,14 @@ def field(value: float) -> str:
 
 
 def test_fractions_and_ratios_print_the_programs_digits(distances, program_results):
+    # The fractions as percent_remaining_at's array call gives them, percent x 0.01, and the
+    # whole result line as remaining_ratio gives it.
+    fractions = velmora.percent_remaining_at(distances) * 0.01
     r = velmora.remaining_ratio(0, distances)
     for k, printed in enumerate(program_results):
+        assert field(fractions[k]) == printed[1], \
+            f"typed {figure_curve.typed(k)}: the program printed {printed[1]!r}, " \
+            f"percent_remaining_at's value x 0.01 prints {field(fractions[k])!r}"
         ours = (field(r.start_fraction[k]), field(r.end_fraction[k]), field(r.ratio[k]))
         assert ours == printed, f"typed 0 {figure_curve.typed(k)}: the program printed " \
                                 f"{printed}, the module's values print {ours}"
