@@ -29,14 +29,62 @@ foreach(script ENGINE JS_ENGINE)
   check_script(${${script}} "${${script}_text}")
 endforeach()
 
+# The names of velmora_page that the paragraph of a script's head opening with "// <heading>:"
+# names, its lines up to the next that does not go on with "//   ", into out.
+function(names_in_heading text heading out)
+  string(REGEX MATCH "\n// ${heading}:[^\n]*(\n//   [^\n]*)*" paragraph "\n${text}")
+  if(paragraph STREQUAL "")
+    set(${out} "NOTFOUND" PARENT_SCOPE)
+    return()
+  endif()
+  string(REGEX MATCHALL "velmora_page\\.[a-z_]+" named "${paragraph}")
+  list(TRANSFORM named REPLACE "^velmora_page\\." "")
+  list(REMOVE_DUPLICATES named)
+  set(${out} "${named}" PARENT_SCOPE)
+endfunction()
+
+# Checks a script's head against its place among the scripts before it: it must say what it
+# needs and what it provides, need only names that an earlier script provides, and use of
+# velmora_page (as page.name) only what it needs or provides itself. provided_list names the
+# list of what the scripts before it provide, which is given back with this script's names added.
+function(check_script_head file text provided_list)
+  names_in_heading("${text}" "Needs" needs)
+  names_in_heading("${text}" "Provides" provides)
+  if(needs STREQUAL "NOTFOUND" OR provides STREQUAL "NOTFOUND")
+    message(FATAL_ERROR "${file} does not say at its head what it needs and what it provides "
+      "(\"// Needs: ...\" and \"// Provides: ...\")")
+  endif()
+  foreach(name IN LISTS needs)
+    if(NOT name IN_LIST ${provided_list})
+      message(FATAL_ERROR "${file} needs velmora_page.${name}, which no script before it provides")
+    endif()
+  endforeach()
+  string(REGEX MATCHALL "[^a-z_.]page\\.[a-z_]+" used "${text}")
+  list(TRANSFORM used REPLACE "^.page\\." "")
+  list(REMOVE_DUPLICATES used)
+  foreach(name IN LISTS used)
+    if(NOT name IN_LIST needs AND NOT name IN_LIST provides)
+      message(FATAL_ERROR "${file} uses page.${name} without saying at its head that it needs it")
+    endif()
+  endforeach()
+  list(APPEND ${provided_list} ${provides})
+  set(${provided_list} "${${provided_list}}" PARENT_SCOPE)
+endfunction()
+
 # The texts of a comma-separated list of script files, in order, each checked and put
 # between before and after.
 function(joined_scripts files before after out)
   string(REPLACE "," ";" file_list "${files}")
   set(joined "")
+  set(provided "")
   foreach(file IN LISTS file_list)
     file(READ ${file} text)
     check_script(${file} "${text}")
+    check_script_head(${file} "${text}" provided)
+    # Lines of comment only are for the sources' readers; the page carries the code without
+    # them, which keeps it well within its size.
+    string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" text "\n${text}")
+    string(REGEX REPLACE "^\n" "" text "${text}")
     string(APPEND joined "${before}${text}${after}")
   endforeach()
   set(${out} "${joined}" PARENT_SCOPE)

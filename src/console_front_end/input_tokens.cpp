@@ -22,12 +22,6 @@ struct token_text {
     bool too_long;
 };
 
-// White space as the C locale has it; line ends included.
-bool is_white_space(char byte) {
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
-           byte == '\r';
-}
-
 // Reads more input into the buffer from offset on; false once the input has ended.
 bool read_into_buffer(input_stream& input, std::size_t offset) {
     const std::size_t got =
@@ -242,6 +236,22 @@ bool starts_word(std::string_view token, std::string_view word) {
 }
 
 }  // namespace
+
+bool is_white_space(char byte) {
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
+           byte == '\r';
+}
+
+void count_line_ends(line_count& count, std::span<const char> bytes) {
+    for (const char byte : bytes) {
+        // An LF right after a CR belongs to the same line end, as discard_rest_of_line
+        // leaves it behind as white space.
+        if (byte == '\r' || (byte == '\n' && !count.after_carriage_return)) {
+            ++count.line_ends;
+        }
+        count.after_carriage_return = byte == '\r';
+    }
+}
 
 bool is_unfinished_number(std::string_view text) {
     const std::string_view token = without_surrounding_space(text);

@@ -51,6 +51,19 @@ number_reading read_number_from(input_stream& input);
 // Reads one token as an integer; a token that is not one is discarded with the rest of its line.
 integer_reading read_integer_from(input_stream& input);
 
+// True for white space as the token reader has it, the C locale's: blank, tab, LF, vertical
+// tab, form feed and CR. Tokens are the runs of bytes between.
+bool is_white_space(char byte);
+
+// Lines counted as the token reader ends them: at LF, at CR LF and at a lone CR, each one end.
+struct line_count {
+    std::size_t line_ends;       // line ends seen so far
+    bool after_carriage_return;  // the last byte seen was CR, so an LF next ends no other line
+};
+
+// Counts the line ends in the next bytes of an input, given piece by piece from its start.
+void count_line_ends(line_count& count, std::span<const char> bytes);
+
 // True when text, white space around it aside, is one token that is not a number yet but
 // is the start of one ("-", "1e", "0x", "nan(", "inf"): more typed after it can make it one.
 bool is_unfinished_number(std::string_view text);

@@ -1,0 +1,63 @@
+// What a screen reader hears: one hidden live region, read once each time its text changes.
+// The fields' answer is put there once the user pauses typing, or at once when the user leaves
+// a field or a link fills them: the errors, then the result, the level at the ending and where
+// the shock falls to the allowed level.
+// Needs: velmora_page.fields
+// Provides: velmora_page.announce
+//   velmora_page.announce(text)  puts text into the live region now, in place of what is there,
+//     to be read even when it is the same text again.
+'use strict';
+(() => {
+  const page = (globalThis.velmora_page ??= {});
+  const region = document.getElementById('announcement');
+  // How long a pause in typing is before the answer is announced.
+  const pause_ms = 700;
+
+  let pause_timer = 0;
+
+  // What a screen reader hears for an answer; nothing while the user has yet to type.
+  function spoken(answer) {
+    const heard = page.fields.order.map((which) => answer.errors[which]).filter(Boolean);
+    if (answer.result) {
+      const { start_text, end_text, ratio_text } = answer.result;
+      heard.push(
+        `Remaining ratio ${ratio_text}. Remaining fraction ${start_text} at the starting point, ${end_text} at the ending.`,
+      );
+    }
+    if (answer.ending_level) {
+      heard.push(`Level at the ending ${answer.ending_level} g.`);
+    }
+    if (answer.falls_to) {
+      heard.push(answer.falls_to.sentence);
+    }
+    return heard.join(' ');
+  }
+
+  // Puts text into the live region, which a screen reader then reads, even when it is the same.
+  function say(text) {
+    window.clearTimeout(pause_timer);
+    region.textContent = text;
+  }
+
+  // Puts an answer's words into the live region, unless they are there already.
+  function announce(text) {
+    window.clearTimeout(pause_timer);
+    if (region.textContent !== text) {
+      region.textContent = text;
+    }
+  }
+
+  // Announces an answer now, or restarts the pause after each key, so that a value is read out
+  // only once the user has stopped typing it.
+  function follow_answer(answer, { brought_by, announce_now }) {
+    if (announce_now) {
+      announce(spoken(answer));
+    } else if (brought_by === 'user') {
+      window.clearTimeout(pause_timer);
+      pause_timer = window.setTimeout(() => announce(spoken(page.fields.answer())), pause_ms);
+    }
+  }
+
+  page.announce = say;
+  page.fields.on_show(follow_answer);
+})();

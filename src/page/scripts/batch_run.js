@@ -1,0 +1,203 @@
+// Running the batch: Calculate runs the program on the cases in a worker, off the page's main
+// thread, as `velmora < cases.txt` runs. Results are kept as the program's own bytes, which
+// Save gives whole; the Results area shows them whole up to the batch texts' shown limit and
+// beyond that their first and last lines. While a batch runs, its progress shows and it can
+// be cancelled; changing the cases cancels it, and always clears the results, so that results
+// never stand beside other cases.
+// Needs: velmora_page.engine, velmora_page.cannot_start_text, velmora_page.batch_text,
+//   velmora_page.batch_cases
+// Provides: nothing; it works Calculate, Cancel and Save, the progress and the batch's status.
+'use strict';
+(() => {
+  const page = (globalThis.velmora_page ??= {});
+  const { input_limit, shown_limit, shown_lines, size_text, counted, too_large, shown_text } =
+    page.batch_text;
+  const element = (id) => document.getElementById(id);
+  // The status the program ends a normal run with.
+  const normal_exit_status = 1;
+
+  const results_area = element('results');
+  const status_line = element('batch-status');
+
+  let engine = null; // the started engine, which makes the batch's workers
+  let idle_worker = null; // a worker ready for the next batch
+  let run = null; // the batch running now
+  let results = null; // the last batch's output: { pieces, length }
+
+  // Shows whether a batch runs: Calculate is off and Cancel on while it does.
+  function show_running(running) {
+    const had_focus = document.activeElement;
+    element('calculate').disabled = running;
+    element('cancel').disabled = !running;
+    element('progress').hidden = !running;
+    if (running && had_focus === element('calculate')) {
+      element('cancel').focus();
+    } else if (!running && had_focus === element('cancel')) {
+      element('calculate').focus();
+    }
+  }
+
+  function show_progress(read, count) {
+    element('progress-bar').value = run.total > 0 ? read / run.total : 1;
+    element('progress-text').textContent =
+      `${counted(count, 'case', 'cases')} done, ${size_text(read)} of ${size_text(run.total)} read`;
+  }
+
+  // What the status says after a normal end: the count, and any cases left unread.
+  function finished_text(done, input) {
+    const count = `Calculated ${counted(done.cases, 'case', 'cases')}.`;
+    if (!done.unread) {
+      return count;
+    }
+    return (
+      `${count} velmora stopped before the end of the cases: ${size_text(input.length - done.unread.offset)} ` +
+      `from line ${done.unread.line.toLocaleString('en-US')} on were not read. ` +
+      'It stops at the first answer to "Another calculation?" that is not 1. Most often the cases lack those ' +
+      'answers: each case is a starting point, an ending, and 1 to go on, or 2 after the last.'
+    );
+  }
+
+  function finish(done, input) {
+    results = { pieces: run.pieces, length: run.length };
+    run = null;
+    show_running(false);
+    results_area.value = shown_text(results.pieces, results.length, done.lines);
+    element('save-results').disabled = false;
+    let text =
+      done.status === normal_exit_status
+        ? finished_text(done, input)
+        : `velmora stopped with status ${done.status}: ${done.errors.trim()}`;
+    if (results.length > shown_limit) {
+      text +=
+        ` Results shows the first and last ${shown_lines} lines; Save as results.txt gives all ` +
+        `${size_text(results.length)}.`;
+    }
+    status_line.textContent = text;
+    // Marked, as the start below, for whoever measures the page.
+    performance.mark('velmora-batch-end');
+  }
+
+  function fail(message) {
+    stop_worker();
+    status_line.textContent =
+      `velmora could not run the cases (${message}). Reload the page and try again, ` +
+      'or run the console program: velmora < cases.txt > results.txt';
+  }
+
+  // Ends the running batch's worker, which cannot be stopped otherwise, and forgets the batch.
+  function stop_worker() {
+    if (run) {
+      run.worker.terminate();
+      if (idle_worker && idle_worker.worker === run.worker) {
+        idle_worker = null;
+      }
+      run = null;
+      show_running(false);
+    }
+  }
+
+  function clear_results() {
+    results = null;
+    results_area.value = '';
+    element('save-results').disabled = true;
+    status_line.textContent = '';
+  }
+
+  // Cancels the running batch, if any, saying why; otherwise clears the results.
+  function cancel(why) {
+    if (!run) {
+      clear_results();
+      return;
+    }
+    const count = run.cases;
+    stop_worker();
+    clear_results();
+    status_line.textContent = `${why} No results are kept (${counted(count, 'case was', 'cases were')} done).`;
+  }
+
+  function calculate() {
+    if (run || !engine) {
+      return;
+    }
+    const input = page.batch_cases.bytes();
+    clear_results();
+    if (input.length > input_limit) {
+      status_line.textContent = too_large(input.length, 'These cases are');
+      return;
+    }
+    try {
+      idle_worker ??= engine.new_worker();
+    } catch (failure) {
+      fail(failure.message || String(failure));
+      return;
+    }
+    const { worker, module } = idle_worker;
+    const this_run = { worker, pieces: [], length: 0, total: input.length, cases: 0 };
+    run = this_run;
+    worker.onmessage = ({ data }) => {
+      if (run !== this_run) {
+        return;
+      }
+      if (data.type === 'output') {
+        const piece = new Uint8Array(data.bytes);
+        run.pieces.push(piece);
+        run.length += piece.length;
+      } else if (data.type === 'progress') {
+        run.cases = data.cases;
+        show_progress(data.read, data.cases);
+      } else if (data.type === 'done') {
+        finish(data, input);
+      } else {
+        fail(data.message);
+      }
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      if (run === this_run) {
+        fail(event.message || 'the worker failed');
+      }
+    };
+    show_running(true);
+    show_progress(0, 0);
+    status_line.textContent = `Calculating ${size_text(input.length)} of cases…`;
+    performance.mark('velmora-batch-start');
+    const copy = input.slice();
+    worker.postMessage({ input: copy.buffer, module }, [copy.buffer]);
+  }
+
+  function save_results() {
+    if (!results) {
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob(results.pieces, { type: 'text/plain' }));
+    link.download = 'results.txt';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  }
+
+  element('calculate').addEventListener('click', calculate);
+  element('cancel').addEventListener('click', () => cancel('Cancelled.'));
+  element('save-results').addEventListener('click', save_results);
+  page.batch_cases.on_change(cancel);
+  page.batch_cases.on_note((text) => {
+    status_line.textContent = [status_line.textContent, text].filter(Boolean).join(' ');
+  });
+
+  element('calculate').disabled = true;
+  page.engine.then(
+    (started) => {
+      engine = started;
+      element('calculate').disabled = false;
+      element('engine-note').textContent =
+        started.name === 'WebAssembly'
+          ? 'It runs as WebAssembly.'
+          : 'It runs as plain JavaScript, since this browser runs no WebAssembly here; batches take longer.';
+    },
+    (failure) => {
+      status_line.textContent = page.cannot_start_text(failure);
+    },
+  );
+})();

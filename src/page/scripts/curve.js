@@ -1,0 +1,313 @@
+// The curve: the engine's own nodes and lookup drawn as SVG on a square-root distance
+// scale, with the two points of a result, their labels and the ratio, and the distance where
+// the shock falls to an allowed level. Labels are placed where they overlap no other text
+// and stay inside the drawing.
+// Needs: nothing when it runs; a door (engine_door.js) handed to draw_curve.
+// Provides: velmora_page.draw_curve
+//   velmora_page.draw_curve(door, marks, allowed)  draws the curve; marks is null, or the
+//     distances { start, end } with the texts { start_text, end_text, ratio_text }; allowed
+//     is null, or where the shock falls to the allowed level { distance, label }.
+'use strict';
+(() => {
+  const page = (globalThis.velmora_page ??= {});
+  const element = (id) => document.getElementById(id);
+
+  const svg_namespace = 'http://www.w3.org/2000/svg';
+  const axis_end = 550; // inches shown; the curve is flat from its last node at 500 on
+  const distance_ticks = [0, 5, 10, 20, 50, 100, 200, 300, 400, 500];
+  const narrow_distance_ticks = [0, 10, 50, 100, 200, 300, 500];
+  const narrow_width = 480; // below this the drawing has fewer ticks and shorter titles
+  const steps_between_nodes = 16; // lookups drawn between two nodes
+  const label_gap = 2; // the least room, in the drawing's units, between two labels
+
+  const caption_text =
+    'Percent of peak shock remaining against distance from the shock source. ' +
+    'The curve is flat up to 5.37 inches and from 500 inches on.';
+
+  // Adds an SVG element with attributes, and text when given, to parent.
+  function add(parent, name, attributes, text) {
+    const node = document.createElementNS(svg_namespace, name);
+    for (const [key, value] of Object.entries(attributes)) {
+      node.setAttribute(key, String(value));
+    }
+    if (text !== undefined) {
+      node.textContent = text;
+    }
+    parent.appendChild(node);
+    return node;
+  }
+
+  // The points to draw: every node, and between nodes the engine's own lookup at a few
+  // distances, since the square-root scale bends the straight pieces between nodes.
+  function curve_points(door, nodes) {
+    const points = [];
+    for (let index = 0; index + 1 < nodes.length; ++index) {
+      const lower = nodes[index].distance;
+      const upper = nodes[index + 1].distance;
+      for (let step = 0; step < steps_between_nodes; ++step) {
+        const distance = lower + ((upper - lower) * step) / steps_between_nodes;
+        points.push({ distance, percent: door.percent_at(distance) });
+      }
+    }
+    const last = nodes[nodes.length - 1];
+    points.push(last, { distance: axis_end, percent: door.percent_at(axis_end) });
+    return points;
+  }
+
+  // The drawing's size and scales for the width the page gives it.
+  function frame() {
+    const width = Math.max(300, Math.round(element('curve-box').clientWidth || 600));
+    const narrow = width < narrow_width;
+    const height = Math.round(Math.min(420, Math.max(280, width * (narrow ? 0.85 : 0.62))));
+    const left = 56;
+    const right = width - 22;
+    const top = 28;
+    const bottom = height - 48;
+    return {
+      width,
+      height,
+      narrow,
+      left,
+      right,
+      top,
+      bottom,
+      x: (distance) => left + (right - left) * Math.sqrt(Math.min(distance, axis_end) / axis_end),
+      y: (percent) => bottom - ((bottom - top) * percent) / 100,
+    };
+  }
+
+  // Axes, grid, ticks and their labels with units.
+  function draw_axes(svg, f) {
+    for (let percent = 0; percent <= 100; percent += 20) {
+      add(svg, 'line', {
+        class: 'grid',
+        x1: f.left,
+        x2: f.right,
+        y1: f.y(percent),
+        y2: f.y(percent),
+      });
+      add(
+        svg,
+        'text',
+        { x: f.left - 6, y: f.y(percent) + 4, 'text-anchor': 'end', 'font-size': 12 },
+        String(percent),
+      );
+    }
+    for (const distance of f.narrow ? narrow_distance_ticks : distance_ticks) {
+      add(svg, 'line', {
+        class: 'axis',
+        x1: f.x(distance),
+        x2: f.x(distance),
+        y1: f.bottom,
+        y2: f.bottom + 5,
+      });
+      add(
+        svg,
+        'text',
+        { x: f.x(distance), y: f.bottom + 18, 'text-anchor': 'middle', 'font-size': 12 },
+        String(distance),
+      );
+    }
+    add(svg, 'line', { class: 'axis', x1: f.left, x2: f.right, y1: f.bottom, y2: f.bottom });
+    add(svg, 'line', { class: 'axis', x1: f.left, x2: f.left, y1: f.top, y2: f.bottom });
+    add(
+      svg,
+      'text',
+      { x: (f.left + f.right) / 2, y: f.height - 8, 'text-anchor': 'middle', 'font-size': 13 },
+      f.narrow
+        ? 'Distance (inch, square-root scale)'
+        : 'Distance from the shock source (inch, square-root scale)',
+    );
+    add(
+      svg,
+      'text',
+      {
+        x: 14,
+        y: (f.top + f.bottom) / 2,
+        'text-anchor': 'middle',
+        'font-size': 13,
+        transform: `rotate(-90 14 ${(f.top + f.bottom) / 2})`,
+      },
+      'Peak shock remaining (%)',
+    );
+  }
+
+  // The curve through its nodes, with the two flat stretches drawn over it.
+  function draw_shock_curve(svg, f, door, nodes) {
+    const path = curve_points(door, nodes).map(
+      (p) => `${f.x(p.distance).toFixed(2)},${f.y(p.percent).toFixed(2)}`,
+    );
+    const first_flat_end = nodes[1];
+    const last = nodes[nodes.length - 1];
+    add(svg, 'polyline', {
+      class: 'flat',
+      points: `${f.x(0)},${f.y(nodes[0].percent)} ${f.x(first_flat_end.distance)},${f.y(first_flat_end.percent)}`,
+    });
+    add(svg, 'polyline', {
+      class: 'flat',
+      points: `${f.x(last.distance)},${f.y(last.percent)} ${f.x(axis_end)},${f.y(last.percent)}`,
+    });
+    add(svg, 'polyline', { class: 'shock', points: path.join(' ') });
+    for (const node of nodes) {
+      add(svg, 'circle', { class: 'node', cx: f.x(node.distance), cy: f.y(node.percent), r: 1.8 });
+    }
+    add(
+      svg,
+      'text',
+      { class: 'flat-label', x: f.x(0) + 2, y: f.y(100) - 7, 'font-size': 12 },
+      'flat to 5.37 in',
+    );
+    add(
+      svg,
+      'text',
+      {
+        class: 'flat-label',
+        x: f.right,
+        y: f.y(last.percent) - 10,
+        'text-anchor': 'end',
+        'font-size': 12,
+      },
+      'flat from 500 in',
+    );
+  }
+
+  // The box a text takes in the drawing.
+  function box_of(text) {
+    const { x, y, width, height } = text.getBBox();
+    return { left: x, top: y, right: x + width, bottom: y + height };
+  }
+
+  // True when two boxes come closer than label_gap.
+  function overlap(a, b) {
+    return (
+      a.left < b.right + label_gap &&
+      b.left < a.right + label_gap &&
+      a.top < b.bottom + label_gap &&
+      b.top < a.bottom + label_gap
+    );
+  }
+
+  // True when a box lies inside the plotting area, clear of the axes' labels.
+  function inside(box, f) {
+    return (
+      box.left >= f.left + label_gap &&
+      box.right <= f.width - label_gap &&
+      box.top >= 0 &&
+      box.bottom <= f.bottom - label_gap
+    );
+  }
+
+  // Moves a point's label to the first place near the point where it overlaps none of the
+  // boxes taken and stays inside the drawing; gives the box it takes. Places are tried
+  // above and below the point, on the side with more room first, then further away.
+  function place_label(text, f, x, y, taken) {
+    const room_right = x < (f.left + f.right) / 2;
+    const sides = room_right ? [1, -1] : [-1, 1];
+    const rises = [];
+    for (let step = 0; step < 16; ++step) {
+      rises.push(-10 - 16 * step, 18 + 16 * step);
+    }
+    let first = null;
+    for (const rise of rises) {
+      for (const side of sides) {
+        text.setAttribute('x', String(x + 8 * side));
+        text.setAttribute('y', String(y + rise));
+        text.setAttribute('text-anchor', side > 0 ? 'start' : 'end');
+        const box = box_of(text);
+        first ??= { rise, side, box };
+        if (inside(box, f) && !taken.some((other) => overlap(box, other))) {
+          return box;
+        }
+      }
+    }
+    text.setAttribute('x', String(x + 8 * first.side));
+    text.setAttribute('y', String(y + first.rise));
+    text.setAttribute('text-anchor', first.side > 0 ? 'start' : 'end');
+    return first.box;
+  }
+
+  // One point on the curve, with a dashed guide down to the distance axis; gives its label
+  // and where the point is. The allowed level's point is a diamond, told from the others by
+  // its shape as well as its colour, with a guide across from the percent axis too.
+  function draw_point(svg, f, door, distance, name, label) {
+    const percent = door.percent_at(distance);
+    const x = f.x(distance);
+    const y = f.y(percent);
+    add(svg, 'line', { class: `guide ${name}-guide`, x1: x, x2: x, y1: y, y2: f.bottom });
+    if (name === 'allowed') {
+      add(svg, 'line', { class: `guide ${name}-guide`, x1: f.left, x2: x, y1: y, y2: y });
+      add(svg, 'path', {
+        class: `${name}-point`,
+        d: `M ${x} ${y - 7} L ${x + 7} ${y} L ${x} ${y + 7} L ${x - 7} ${y} Z`,
+      });
+    } else {
+      add(svg, 'circle', { class: `${name}-point`, cx: x, cy: y, r: 5.5 });
+    }
+    const beyond = distance > axis_end ? `, past ${axis_end} in` : '';
+    const text = add(svg, 'text', { class: `${name}-label`, 'font-size': 13 }, label + beyond);
+    return { text, x, y, reach: name === 'allowed' ? 7 : 6 };
+  }
+
+  // The ratio and its quotient in the upper right of the drawing, where the curve is low.
+  function draw_ratio(svg, f, marks) {
+    add(
+      svg,
+      'text',
+      { class: 'ratio-label', x: f.right, y: f.top + 24, 'text-anchor': 'end', 'font-size': 14 },
+      `remaining ratio ${marks.ratio_text}`,
+    );
+    const quotient = `= ${marks.end_text} / ${marks.start_text}`;
+    add(
+      svg,
+      'text',
+      { class: 'quotient-label', x: f.right, y: f.top + 42, 'text-anchor': 'end', 'font-size': 12 },
+      f.narrow ? quotient : `${quotient}, ending over starting point`,
+    );
+  }
+
+  // The result's two points and its ratio, the allowed level's point, and the point labels
+  // placed clear of every other text and of every point.
+  function draw_marks(svg, f, door, marks, allowed) {
+    const points = [];
+    if (marks) {
+      draw_ratio(svg, f, marks);
+      points.push(
+        draw_point(svg, f, door, marks.start, 'start', `start ${marks.start_text}`),
+        draw_point(svg, f, door, marks.end, 'end', `end ${marks.end_text}`),
+      );
+    }
+    if (allowed) {
+      points.push(draw_point(svg, f, door, allowed.distance, 'allowed', allowed.label));
+    }
+    const taken = [...svg.querySelectorAll('text')]
+      .filter((text) => !points.some((point) => point.text === text))
+      .map(box_of);
+    for (const point of points) {
+      taken.push({
+        left: point.x - point.reach,
+        right: point.x + point.reach,
+        top: point.y - point.reach,
+        bottom: point.y + point.reach,
+      });
+    }
+    for (const point of points) {
+      taken.push(place_label(point.text, f, point.x, point.y, taken));
+    }
+  }
+
+  page.draw_curve = (door, marks, allowed) => {
+    const svg = element('curve');
+    const f = frame();
+    svg.setAttribute('viewBox', `0 0 ${f.width} ${f.height}`);
+    svg.replaceChildren();
+    add(svg, 'title', {}, 'Shock curve, NASA CR 116406, Figure 3.1');
+    draw_axes(svg, f);
+    draw_shock_curve(svg, f, door, door.nodes());
+    draw_marks(svg, f, door, marks, allowed);
+    const marked = [
+      marks ? ' The starting point and the ending are marked on it.' : '',
+      allowed ? ' The diamond marks where the shock falls to the allowed level.' : '',
+    ];
+    element('curve-caption').textContent = caption_text + marked.join('');
+  };
+})();

@@ -1,0 +1,151 @@
+// The one door to velmora's engine, in the page and in the batch's worker alike: the only
+// script that names the engine's raw calls. It starts an instance of an engine and turns its
+// calls into plain functions: a field's text in, an answer out, statuses by their names as the
+// engine gives them (engine/page_calls.hpp).
+// Needs: nothing when it runs; an engine factory (velmora_wasm_engine or velmora_js_engine)
+//   handed to open_engine, which the engine's own script defines.
+// Provides: velmora_page.open_engine
+//   velmora_page.open_engine(factory, module, streams)  a promise of a door to a fresh instance
+//     that factory makes, or a rejection when it cannot start, a refused instantiation of the
+//     compiled WebAssembly module included; module is null for the JavaScript engine; streams,
+//     optional, is { read(size), write(stream, bytes) }, the program's standard streams.
+'use strict';
+(() => {
+  const page = (globalThis.velmora_page ??= {});
+  const encoder = new TextEncoder();
+
+  // Starts one instance; the streams are the program's, read and written through page_io.js.
+  function start_instance(factory, module, streams) {
+    return new Promise((resolve, reject) => {
+      const settings = { onAbort: reject };
+      if (streams) {
+        settings.velmoraRead = streams.read;
+        settings.velmoraWrite = streams.write;
+      }
+      if (module) {
+        settings.instantiateWasm = (imports, receive) => {
+          WebAssembly.instantiate(module, imports).then(
+            (instance) => receive(instance, module),
+            reject,
+          );
+          return {};
+        };
+      }
+      factory(settings).then(resolve, reject);
+    });
+  }
+
+  // A reader of bytes for the program's standard input, from the first byte on.
+  function reader_of(bytes) {
+    let unread = bytes;
+    return (size) => {
+      const piece = unread.subarray(0, size);
+      unread = unread.subarray(piece.length);
+      return piece;
+    };
+  }
+
+  // The plain functions over one instance.
+  function door_to(engine) {
+    const text_at = (pointer) => engine.UTF8ToString(pointer);
+
+    // Hands a text to the engine as the input of its next read.
+    function hand_in(text) {
+      engine.velmoraRead = reader_of(encoder.encode(text));
+    }
+
+    // A field's text read by the console's token rules: its status, its value (NaN but for a
+    // number), and whether a text that is not a number can still become one as the user types.
+    function read_field(text) {
+      hand_in(text);
+      const status = text_at(engine._velmora_read_field());
+      const value = status === 'number' ? engine._velmora_field_value() : NaN;
+      let unfinished = false;
+      if (status === 'not_a_number') {
+        hand_in(text);
+        unfinished = engine._velmora_field_is_unfinished() !== 0;
+      }
+      return { status, value, unfinished, text };
+    }
+
+    // The console's check of a pair and, when it is accepted, its remaining fractions and
+    // ratio as the console writes them without the padding blanks.
+    function calculate(start, end) {
+      const verdict = text_at(engine._velmora_calculate(start, end));
+      if (verdict !== 'accepted') {
+        return { verdict };
+      }
+      const [start_text, end_text, ratio_text] = [0, 1, 2].map((part) =>
+        text_at(engine._velmora_result_text(part)).trim(),
+      );
+      return { verdict, start_text, end_text, ratio_text };
+    }
+
+    // Where a shock of level g at start (inch) falls to allowed g.
+    function where_level_falls(level, allowed, start) {
+      return {
+        kind: text_at(engine._velmora_where_level_falls(level, allowed, start)),
+        distance: engine._velmora_falls_distance(),
+        percent: engine._velmora_falls_percent(),
+        node: engine._velmora_falls_node(),
+        lowest_level: engine._velmora_falls_lowest_level(),
+      };
+    }
+
+    // The curve's nodes, from the engine's own table.
+    function nodes() {
+      const all = [];
+      for (let node = 0; node <= engine._velmora_last_node(); ++node) {
+        all.push({
+          distance: engine._velmora_node_distance(node),
+          percent: engine._velmora_node_percent(node),
+        });
+      }
+      return all;
+    }
+
+    // Runs the program on a batch, as `velmora < cases.txt` runs: read(size) gives the next
+    // bytes of its input, write(stream, bytes) takes what it writes. Gives its exit status and
+    // the bytes of the input it took as tokens or white space; what lies beyond was never read.
+    function run_program(read, write) {
+      engine.velmoraRead = read;
+      engine.velmoraWrite = write;
+      const status = engine.callMain([]);
+      return { status, used: engine._velmora_input_bytes_used() };
+    }
+
+    // The first token of a batch's input beyond the used bytes, { offset, line }, or null.
+    function first_unread(input, used) {
+      engine.velmoraRead = reader_of(input);
+      if (engine._velmora_find_unread(used) === 0) {
+        return null;
+      }
+      return { offset: engine._velmora_unread_offset(), line: engine._velmora_unread_line() };
+    }
+
+    return {
+      read_field,
+      calculate,
+      // Whether a level in g can be taken: a level_verdict's name.
+      check_level: (level) => text_at(engine._velmora_check_level(level)),
+      highest_level: () => engine._velmora_highest_level(),
+      // The level at the ending for a level at the starting point, by the full ratio of the
+      // pair calculated last.
+      level_at_ending: (level) => engine._velmora_level_at_ending(level),
+      where_level_falls,
+      // A number written out in full with digits significant digits, or with 0 exactly; '' when
+      // it cannot be written.
+      write_number: (value, digits) => text_at(engine._velmora_write_number(value, digits)),
+      // A number written out in full with the fewest digits, three or more, that read above
+      // bound; '' when none do.
+      write_above: (value, bound) => text_at(engine._velmora_write_above(value, bound)),
+      nodes,
+      percent_at: (distance) => engine._velmora_percent_remaining_at(distance),
+      run_program,
+      first_unread,
+    };
+  }
+
+  page.open_engine = async (factory, module, streams = null) =>
+    door_to(await start_instance(factory, module, streams));
+})();
