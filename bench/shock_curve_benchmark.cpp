@@ -1,5 +1,11 @@
-// Micro-benchmarks of the curve lookup and of one remaining-ratio calculation.
+// Micro-benchmarks of the curve lookup and of one remaining-ratio calculation, and of a
+// million typed distances looked up one by one against the array lookup.
 #include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <vector>
 
 #include "shock_curve.hpp"
 
@@ -44,6 +50,49 @@ void evaluate_remaining_ratio(benchmark::State& state) {
     }
 }
 BENCHMARK(evaluate_remaining_ratio);
+
+// A million distances as people type them, with up to three decimals from 0 to 520 inches, in
+// a random order from a fixed seed: the same set on every run.
+const std::vector<double>& million_typed_distances() {
+    static const std::vector<double> distances = [] {
+        std::mt19937_64 random(27);
+        std::uniform_int_distribution<int> thousandths(0, 520'000);
+        std::vector<double> typed(1'000'000);
+        for (double& d : typed) {
+            d = thousandths(random) / 1000.0;
+        }
+        return typed;
+    }();
+    return distances;
+}
+
+// The library's own loop: percent_remaining_at, a pass over the nodes, for each distance.
+void million_typed_distances_one_by_one(benchmark::State& state) {
+    const std::vector<double>& distances = million_typed_distances();
+    std::vector<double> percents(distances.size());
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < distances.size(); ++k) {
+            percents[k] = velmora::percent_remaining_at(distances[k]);
+        }
+        benchmark::DoNotOptimize(percents.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(distances.size()));
+}
+BENCHMARK(million_typed_distances_one_by_one)->Unit(benchmark::kMillisecond);
+
+// The same distances through the array lookup and its index.
+void million_typed_distances_through_the_array_lookup(benchmark::State& state) {
+    const std::vector<double>& distances = million_typed_distances();
+    std::vector<double> percents(distances.size());
+    for (auto _ : state) {
+        velmora::percent_remaining_at_each(distances, percents);
+        benchmark::DoNotOptimize(percents.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(distances.size()));
+}
+BENCHMARK(million_typed_distances_through_the_array_lookup)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

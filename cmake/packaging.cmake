@@ -161,5 +161,25 @@ The shock curve of velmora as a library for other programs: the
 empirical curve of NASA CR 116406, Figure 3.1, as a ${shock_model_kind} C++20
 library with its header <velmora/shock_curve.hpp> and a CMake package,
 find_package(velmora) with the target velmora::shock_model.")
+# python3-velmora (the Python module, when it is built): the package velmora in
+# /usr/lib/python3/dist-packages, with its copyright and changelog, depending on the Python and
+# the numpy it was built with.
+if(TARGET velmora_python)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  install(FILES ${package_documents}
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/python3-velmora COMPONENT python
+    EXCLUDE_FROM_ALL)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-velmora)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  get_property(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS GLOBAL PROPERTY velmora_python_depends)
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION "\
+pyrotechnic shock curve of velmora for Python and numpy
+The shock curve of velmora as the Python module velmora: the empirical
+curve of NASA CR 116406, Figure 3.1, the percent of the peak shock
+remaining at a distance from the source along a cylindrical shell, the
+remaining ratio between two distances, and where the shock falls to a
+percent, over numbers and numpy arrays, with the values of velmora's
+own library.")
+endif()
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 
@@ -98,18 +99,75 @@ constexpr shock_curve_table filled_table() {
 // a lookup is right even before the first fill.
 constinit shock_curve_table curve_storage = filled_table();
 
-// Linear interpolation inside the interval from node i to node i + 1, as the curve defines
-// it, in double: t, then (1 - t) * a + t * b. The value is kept within the two nodes'
-// percents, which the curve promises and the formula's rounding need not keep: where both
-// nodes hold the same percent it is that percent itself (the bare formula gives
+// Linear interpolation on the straight piece from node (lower, a) to node (upper, b), as the
+// curve defines it, in double: t, then (1 - t) * a + t * b. The value is kept within the two
+// nodes' percents, which the curve promises and the formula's rounding need not keep: where
+// both nodes hold the same percent it is that percent itself (the bare formula gives
 // 99.99999999999999 at 1.5 inches, in the flat stretch from the source).
+double interpolate_on_piece(figure_node from, figure_node to, double distance) {
+    const double t = (distance - from.distance) / (to.distance - from.distance);
+    return std::clamp((1 - t) * from.percent + t * to.percent, to.percent,
+                      from.percent);  // to.percent <= from.percent: the percentages never rise
+}
+
+// Linear interpolation inside the interval from node i to node i + 1 of the table.
 double interpolate_in_interval(std::size_t i, double distance) {
-    const double a = curve_storage.node_percent[i];
-    const double b = curve_storage.node_percent[i + 1];
-    const double lower = curve_storage.node_distance[i];
-    const double upper = curve_storage.node_distance[i + 1];
-    const double t = (distance - lower) / (upper - lower);
-    return std::clamp((1 - t) * a + t * b, b, a);  // b <= a: the percentages never rise
+    return interpolate_on_piece(
+        {curve_storage.node_distance[i], curve_storage.node_percent[i]},
+        {curve_storage.node_distance[i + 1], curve_storage.node_percent[i + 1]}, distance);
+}
+
+// The array lookup finds a distance's interval through an index instead of a pass over the
+// nodes. The distances from the source to the last node are cut into cells of a quarter inch:
+// a distance's cell is the distance times 4, which is exact in binary, so that no rounding ever
+// puts a distance in a neighbouring cell. Each cell holds the interval in which it starts.
+// Every interval is wider than a cell, so a distance lies in its cell's interval or in the
+// next one, and one comparison tells which. The index and the nodes it reads are constant
+// data, made when the program is compiled, so the lookup never writes or waits on anything.
+constexpr double cells_per_inch = 4;
+constexpr std::size_t last_figure_node = std::size(figure_nodes) - 1;
+constexpr std::size_t cell_count =
+    static_cast<std::size_t>(figure_nodes[last_figure_node].distance * cells_per_inch) + 1;
+
+// True when every interval between two nodes is wider than a cell of the index.
+constexpr bool every_interval_wider_than_a_cell() {
+    return std::adjacent_find(std::begin(figure_nodes), std::end(figure_nodes),
+                              [](figure_node lower, figure_node upper) {
+                                  return upper.distance - lower.distance <= 1 / cells_per_inch;
+                              }) == std::end(figure_nodes);
+}
+static_assert(every_interval_wider_than_a_cell(), "one comparison must find the interval");
+static_assert(last_figure_node - 1 <= UINT8_MAX, "an interval's index must fit a byte");
+
+// For each cell of the index, the interval from node i to node i + 1 in which it starts.
+constexpr std::array<std::uint8_t, cell_count> interval_of_each_cell() {
+    std::array<std::uint8_t, cell_count> cells{};
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < cell_count; ++k) {
+        const double cell_start = static_cast<double>(k) / cells_per_inch;
+        while (i + 1 < last_figure_node && figure_nodes[i + 1].distance <= cell_start) {
+            ++i;
+        }
+        cells[k] = static_cast<std::uint8_t>(i);
+    }
+    return cells;
+}
+constexpr std::array<std::uint8_t, cell_count> interval_of_cell = interval_of_each_cell();
+
+// percent_remaining_at of one distance, its interval found through the index.
+double percent_through_index(double distance) {
+    if (!(distance >= 0)) {
+        return std::numeric_limits<double>::quiet_NaN();  // negative or NaN: off the curve
+    }
+    if (distance >= figure_nodes[last_figure_node].distance) {
+        return figure_nodes[last_figure_node].percent;  // flat beyond the last node
+    }
+    std::size_t i = interval_of_cell[static_cast<std::size_t>(distance * cells_per_inch)];
+    i += static_cast<std::size_t>(distance >= figure_nodes[i + 1].distance);
+    if (distance == figure_nodes[i].distance) {
+        return figure_nodes[i].percent;
+    }
+    return interpolate_on_piece(figure_nodes[i], figure_nodes[i + 1], distance);
 }
 
 // True for a distance on the curve: finite, and 0 or more.
@@ -174,6 +232,15 @@ double percent_remaining_at(double distance) {
         return curve_storage.node_percent[last];  // flat beyond the last node
     }
     return std::numeric_limits<double>::quiet_NaN();  // negative or NaN: off the curve
+}
+
+std::size_t percent_remaining_at_each(std::span<const double> distances,
+                                      std::span<double> percents) {
+    const std::size_t count = std::min(distances.size(), percents.size());
+    for (std::size_t k = 0; k < count; ++k) {
+        percents[k] = percent_through_index(distances[k]);
+    }
+    return count;
 }
 
 remaining_ratio_result evaluate_remaining_ratio(double start, double end) {

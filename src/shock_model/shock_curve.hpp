@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 namespace velmora {
 
@@ -33,6 +34,10 @@ void fill_shock_curve();
 
 // Remaining percent at a distance of 0 or more inches; NaN for a negative or NaN distance.
 double percent_remaining_at(double distance);
+
+// percent_remaining_at of each distance, as many as both spans hold (returned); thread-safe.
+std::size_t percent_remaining_at_each(std::span<const double> distances,
+                                      std::span<double> percents);
 
 // Where the curve falls to percent at or past from, to 1e-9 of it; inf if never, NaN if bad.
 double distance_where_percent_falls_to(double percent, double from);

@@ -1,10 +1,21 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iomanip>
 #include <limits>
 #include <random>
+#include <span>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -250,6 +261,155 @@ TEST(shock_curve_properties, agrees_with_an_independent_reading_of_the_figure) {
         const long double expected = velmora_test::reference_percent_at(d);
         ASSERT_NEAR(percent_remaining_at(d), static_cast<double>(expected), 1e-12) << d;
     }
+}
+
+// The array lookup, percent_remaining_at_each, finds intervals through an index of its own:
+// every value it gives must be percent_remaining_at's, bit for bit, NaN included.
+using velmora::percent_remaining_at_each;
+
+// A double written so that its bits can be read back: 17 digits and its hexadecimal form.
+std::string exactly(double value) {
+    std::ostringstream text;
+    text << std::setprecision(17) << value << " (" << std::hexfloat << value << ")";
+    return text.str();
+}
+
+// The distances, each looked up by the array lookup and by percent_remaining_at: success
+// when every pair has the same bits, else the first distance where they differ.
+testing::AssertionResult array_lookup_matches_the_scan(const std::vector<double>& distances) {
+    std::vector<double> percents(distances.size());
+    const std::size_t written = percent_remaining_at_each(distances, percents);
+    if (written != distances.size()) {
+        return testing::AssertionFailure()
+               << "wrote " << written << " percents for " << distances.size() << " distances";
+    }
+    for (std::size_t k = 0; k < distances.size(); ++k) {
+        const double scanned = percent_remaining_at(distances[k]);
+        if (std::bit_cast<std::uint64_t>(percents[k]) != std::bit_cast<std::uint64_t>(scanned)) {
+            return testing::AssertionFailure()
+                   << "at " << exactly(distances[k]) << " inch the array lookup gave "
+                   << exactly(percents[k]) << ", percent_remaining_at " << exactly(scanned);
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(array_lookup, every_typed_distance_gives_the_scans_value) {
+    std::vector<double> distances;
+    for (int thousandths = 0; thousandths <= 520'000; ++thousandths) {
+        distances.push_back(thousandths / 1000.0);
+    }
+    EXPECT_TRUE(array_lookup_matches_the_scan(distances));
+}
+
+// Nodes and the doubles next to them, where an interval ends and the next begins; the
+// quarter inches and their neighbours, where the index passes from one cell to the next.
+TEST(array_lookup, nodes_and_cell_edges_and_their_neighbours) {
+    std::vector<double> distances;
+    const auto add_with_neighbours = [&distances](double d) {
+        distances.insert(distances.end(), {std::nextafter(d, -1.0), d, std::nextafter(d, 1e9)});
+    };
+    for (const figure_node& n : figure_nodes) {
+        add_with_neighbours(n.distance);
+    }
+    for (int quarters = 0; quarters <= 2004; ++quarters) {
+        add_with_neighbours(quarters / 4.0);
+    }
+    EXPECT_TRUE(array_lookup_matches_the_scan(distances));
+}
+
+TEST(array_lookup, off_the_curve_and_far_beyond_it) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double tiny = std::numeric_limits<double>::denorm_min();
+    constexpr double huge = std::numeric_limits<double>::max();
+    const std::vector<double> distances = {
+        -0.0,   -tiny,   -1e-300,
+        -0.001, -0.5,    -406.5,
+        -500,   -huge,   -inf,
+        nan,    -nan,    std::numeric_limits<double>::signaling_NaN(),
+        0.0,    tiny,    std::numeric_limits<double>::min(),
+        1e-300, 500.001, 520,
+        1e6,    1e300,   huge,
+        inf,
+    };
+    EXPECT_TRUE(array_lookup_matches_the_scan(distances));
+}
+
+TEST(array_lookup, random_distances_over_the_whole_curve) {
+    std::mt19937_64 random(27);
+    std::uniform_real_distribution<double> draw(-10, 600);
+    std::vector<double> distances(1'000'000);
+    std::generate(distances.begin(), distances.end(), [&] { return draw(random); });
+    EXPECT_TRUE(array_lookup_matches_the_scan(distances));
+}
+
+// Spans of different lengths: as many as both hold are written, the rest left alone.
+TEST(array_lookup, writes_as_many_as_both_spans_hold) {
+    const std::vector<double> distances = {12, 100, 250, 600};
+    constexpr double untouched = -7;
+    struct length_case {
+        const char* what;
+        std::size_t distance_count;
+        std::size_t percent_count;
+        std::size_t written;
+    };
+    const length_case cases[] = {
+        {"equal lengths", 4, 4, 4}, {"fewer percents", 4, 2, 2},       {"fewer distances", 3, 4, 3},
+        {"no distances", 0, 4, 0},  {"no room for percents", 4, 0, 0},
+    };
+    for (const length_case& c : cases) {
+        std::vector<double> percents(4, untouched);
+        const std::size_t written =
+            percent_remaining_at_each(std::span(distances).first(c.distance_count),
+                                      std::span(percents).first(c.percent_count));
+        EXPECT_EQ(written, c.written) << c.what;
+        for (std::size_t k = 0; k < percents.size(); ++k) {
+            EXPECT_EQ(percents[k], k < c.written ? percent_remaining_at(distances[k]) : untouched)
+                << c.what << ", percent " << k;
+        }
+    }
+}
+
+TEST(array_lookup, in_place_over_its_own_distances) {
+    std::vector<double> values = {0, 12, 100, 406.5, 600, -1};
+    const std::vector<double> distances = values;
+    EXPECT_EQ(percent_remaining_at_each(values, values), values.size());
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const double expected = percent_remaining_at(distances[k]);
+        EXPECT_TRUE(values[k] == expected || (std::isnan(values[k]) && std::isnan(expected)))
+            << distances[k];
+    }
+}
+
+// The lookup never writes the curve's table, not even the values it already holds: in a
+// child process whose pages holding the table are made read-only, a write would end it by
+// SIGSEGV before it could exit normally.
+TEST(array_lookup, never_writes_the_table) {
+#ifdef _WIN32
+    GTEST_SKIP() << "read-only pages are set up with mprotect, which Windows does not have";
+#else
+    // The pages from the one that holds the table's first byte to the one that holds its last.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto* const table = reinterpret_cast<const char*>(&shock_curve);
+    const std::uintptr_t offset_in_page = reinterpret_cast<std::uintptr_t>(table) % page;
+    void* const first_page = const_cast<char*>(table - offset_in_page);
+    const std::size_t length = (offset_in_page + sizeof shock_curve + page - 1) / page * page;
+    std::vector<double> distances;
+    for (int thousandths = 0; thousandths <= 520'000; thousandths += 7) {
+        distances.push_back(thousandths / 1000.0);
+    }
+    std::vector<double> percents(distances.size());
+    EXPECT_EXIT(
+        {
+            if (mprotect(first_page, length, PROT_READ) != 0) {
+                std::_Exit(3);
+            }
+            percent_remaining_at_each(distances, percents);
+            std::_Exit(percents.back() == percent_remaining_at(distances.back()) ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "");
+#endif
 }
 
 // The inverse of the curve: where it falls to a level.
