@@ -5,7 +5,16 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launch_browser, native_result, open_page } from './browser.mjs';
-import { c_rounded, falls_to, level_at_ending } from './figure.mjs';
+import {
+  c_rounded,
+  compare,
+  exact_level_at,
+  exact_of,
+  exact_written,
+  falls_to,
+  figure_nodes,
+  level_at_ending,
+} from './figure.mjs';
 
 let browser;
 let page;
@@ -672,10 +681,14 @@ describe('the level at the ending', () => {
   });
 });
 
-// The sentence the page gives for where a shock of level g at start falls to allowed g,
-// with the numbers of the tests' own inversion of the figure, and the label of its mark.
+// The sentence the page gives for where a shock of level g at start falls to allowed g, with
+// the numbers of the tests' own exact reading of the figure on the texts typed, and the label of
+// its mark: the distance rounded up, with more digits only where three would carry it past the
+// node that ends its piece; the percent and the peak to the nearest; at a node, the node's own
+// distance and percent; the floor with the fewest digits, three or more, that read above the
+// allowed level.
 function expected_falls(start, level, allowed) {
-  const falls = falls_to(Number(level), Number(allowed), Number(start));
+  const falls = falls_to(level, allowed, start);
   if (falls.kind === 'met') {
     return {
       sentence: `The shock is already at or below ${allowed} g at the starting point, where it is ${level} g.`,
@@ -683,26 +696,33 @@ function expected_falls(start, level, allowed) {
     };
   }
   if (falls.kind === 'never') {
-    // The fewest digits, three or more, that still read above the allowed level.
-    let lowest = '';
-    for (let digits = 3; digits <= 17 && !(Number(lowest) > Number(allowed)); ++digits) {
-      lowest = c_rounded(falls.lowest, digits);
+    let digits = 3;
+    let lowest = exact_written(falls.lowest, digits, 'nearest');
+    while (digits < 17 && compare(exact_of(lowest), exact_of(allowed)) <= 0) {
+      lowest = exact_written(falls.lowest, ++digits, 'nearest');
     }
     return {
       sentence: `The shock never falls to ${allowed} g: the curve levels off at 4 % of the peak from 500 in on, ${lowest} g for this shock.`,
       label: null,
     };
   }
-  const percent = c_rounded(falls.percent, 3);
+  const peak_text = exact_written(falls.peak, 3, 'nearest');
+  const peak = `${compare(exact_of(peak_text), falls.peak) === 0 ? '' : 'about '}${peak_text} g`;
+  const upper = String(figure_nodes[falls.node].distance);
   if (falls.kind === 'at node') {
     return {
-      sentence: `The shock falls to ${allowed} g at ${falls.upper} in from the source: ${allowed} g is ${percent} % of the peak, the curve's value at its node at ${falls.upper} in.`,
-      label: `${allowed} g at ${falls.upper} in`,
+      sentence: `The shock falls to ${allowed} g at ${upper} in from the source: ${allowed} g is ${figure_nodes[falls.node].percent} % of the peak at the source (${peak}), the curve's value at its node at ${upper} in.`,
+      label: `${allowed} g at ${upper} in`,
     };
   }
-  const at = c_rounded(falls.distance, 3);
+  let at = exact_written(falls.crossing, 3, 'up');
+  for (let digits = 4; compare(exact_of(at), exact_of(upper)) > 0; ++digits) {
+    at = exact_written(falls.crossing, digits, 'up');
+  }
+  const lower = String(figure_nodes[falls.node - 1].distance);
+  const percent = exact_written(falls.percent, 3, 'nearest');
   return {
-    sentence: `The shock falls to ${allowed} g at ${at} in from the source: ${allowed} g is ${percent} % of the peak, which the curve reaches between its nodes at ${falls.lower} in and ${falls.upper} in.`,
+    sentence: `The shock falls to ${allowed} g at ${at} in from the source: ${allowed} g is ${percent} % of the peak at the source (${peak}), which the curve reaches between its nodes at ${lower} in and ${upper} in.`,
     label: `${allowed} g at ${at} in`,
   };
 }
@@ -716,7 +736,7 @@ describe('where the shock falls to the allowed level', () => {
       level: '5000',
       allowed: '1000',
       known:
-        'The shock falls to 1000 g at 70.6 in from the source: 1000 g is 15.3 % of the peak, which the curve reaches between its nodes at 66.829 in and 70.976 in.',
+        'The shock falls to 1000 g at 70.7 in from the source: 1000 g is 15.3 % of the peak at the source (about 6540 g), which the curve reaches between its nodes at 66.829 in and 70.976 in.',
     },
     {
       name: 'from the flat stretch at the source',
@@ -724,7 +744,7 @@ describe('where the shock falls to the allowed level', () => {
       end: '100',
       level: '1000',
       allowed: '950',
-      known: /at 6\.6 in .* between its nodes at 5\.3659 in and 8\.2927 in\.$/,
+      known: /at 6\.61 in .* between its nodes at 5\.3659 in and 8\.2927 in\.$/,
     },
     {
       name: 'between 107.32 and 150 inches',
@@ -732,7 +752,7 @@ describe('where the shock falls to the allowed level', () => {
       end: '100',
       level: '1000',
       allowed: '95',
-      known: /at 130 in .* 9\.5 % of the peak/,
+      known: /at 131 in .* 9\.5 % of the peak at the source \(1000 g\)/,
     },
     {
       name: 'at a node',
@@ -741,7 +761,7 @@ describe('where the shock falls to the allowed level', () => {
       level: '1000',
       allowed: '90',
       known:
-        /at 150 in from the source: 90 g is 9 % of the peak, the curve's value at its node at 150 in\.$/,
+        /at 150 in from the source: 90 g is 9 % of the peak at the source \(1000 g\), the curve's value at its node at 150 in\.$/,
     },
     {
       name: 'at the last node',
@@ -899,13 +919,26 @@ describe('bad values in the level fields, and their clearing', () => {
       name: 'a level of 0',
       which: 'level',
       text: '0',
-      message: /^The level at the starting point must be above 0 g\.$/,
+      message:
+        /^The level at the starting point must be at least 0\.001 g \(a thousandth of a g\)\.$/,
     },
     {
       name: 'a negative allowed level',
       which: 'allowed',
       text: '-1000',
-      message: /^The allowed level must be above 0 g\.$/,
+      message: /^The allowed level must be at least 0\.001 g \(a thousandth of a g\)\.$/,
+    },
+    {
+      name: 'a level just below a thousandth of a g',
+      which: 'level',
+      text: '0.00099999',
+      message: /^The level at the starting point must be at least 0\.001 g/,
+    },
+    {
+      name: 'an allowed level too small to write, 1e-300 g',
+      which: 'allowed',
+      text: '1e-300',
+      message: /^The allowed level must be at least 0\.001 g/,
     },
     {
       name: 'a level above ten million g',

@@ -266,7 +266,7 @@ describe('the page', () => {
           await page.locator('#end').fill('100');
           await page.locator('#level').fill('5000');
           await page.locator('#allowed').fill('1000');
-          await page.locator('#falls-to').filter({ hasText: '70.6 in' }).waitFor();
+          await page.locator('#falls-to').filter({ hasText: '70.7 in' }).waitFor();
         },
       ],
       [
@@ -471,8 +471,8 @@ async function shown_state(page) {
 
 const worked_fragment = '#start=12&end=100&level=5000&allowed=1000';
 const worked_sentence =
-  'The shock falls to 1000 g at 70.6 in from the source: 1000 g is 15.3 % of the peak, ' +
-  'which the curve reaches between its nodes at 66.829 in and 70.976 in.';
+  'The shock falls to 1000 g at 70.7 in from the source: 1000 g is 15.3 % of the peak at the ' +
+  'source (about 6540 g), which the curve reaches between its nodes at 66.829 in and 70.976 in.';
 
 // Checks that a page shows the worked example with both levels.
 async function check_worked_example(page) {
@@ -482,7 +482,7 @@ async function check_worked_example(page) {
   assert.match(state.answer, /Remaining ratio, ending over starting point\s+0\.136/);
   assert.match(state.answer, /Level at the ending \(g\)\s+681/);
   assert.ok(state.answer.includes(worked_sentence), state.answer);
-  assert.ok(state.marks.includes('1000 g at 70.6 in'), state.marks.join(' | '));
+  assert.ok(state.marks.includes('1000 g at 70.7 in'), state.marks.join(' | '));
 }
 
 describe('the link in the address', () => {
@@ -591,7 +591,7 @@ describe('the link in the address', () => {
     await page.evaluate((fragment) => {
       location.hash = fragment;
     }, worked_fragment);
-    await page.locator('#falls-to').filter({ hasText: '70.6 in' }).waitFor();
+    await page.locator('#falls-to').filter({ hasText: '70.7 in' }).waitFor();
     await check_worked_example(page);
     await page.evaluate(() => {
       location.hash = '#start=0&end=500&level=2500&allowed=100';
@@ -621,7 +621,7 @@ describe('the link in the address', () => {
       await page.evaluate((fragment) => {
         location.hash = fragment;
       }, worked_fragment);
-      await page.locator('#falls-to').filter({ hasText: '70.6 in' }).waitFor();
+      await page.locator('#falls-to').filter({ hasText: '70.7 in' }).waitFor();
       await check_worked_example(page);
       assert.deepEqual(requests, [url]);
       assert.deepEqual(blocked, []);
@@ -758,7 +758,7 @@ describe('Copy result', () => {
     );
     const page = await context.newPage();
     await page.goto(url + worked_fragment);
-    await page.locator('#falls-to').filter({ hasText: '70.6 in' }).waitFor();
+    await page.locator('#falls-to').filter({ hasText: '70.7 in' }).waitFor();
     assert.equal(
       await page.evaluate(() => window.isSecureContext),
       false,
