@@ -83,18 +83,18 @@ export function level_at_ending(level, start, end) {
 }
 
 // An exact number: the fraction n / d of BigInts, d above 0.
-const fraction = (n, d = 1n) => (d < 0n ? { n: -n, d: -d } : { n, d });
-export const plus = (a, b) => fraction(a.n * b.d + b.n * a.d, a.d * b.d);
-export const minus = (a, b) => fraction(a.n * b.d - b.n * a.d, a.d * b.d);
-export const times = (a, b) => fraction(a.n * b.n, a.d * b.d);
-export const divided_by = (a, b) => fraction(a.n * b.d, a.d * b.n);
+const exact_fraction = (n, d = 1n) => (d < 0n ? { n: -n, d: -d } : { n, d });
+export const plus = (a, b) => exact_fraction(a.n * b.d + b.n * a.d, a.d * b.d);
+export const minus = (a, b) => exact_fraction(a.n * b.d - b.n * a.d, a.d * b.d);
+export const times = (a, b) => exact_fraction(a.n * b.n, a.d * b.d);
+export const divided_by = (a, b) => exact_fraction(a.n * b.d, a.d * b.n);
 // Below 0, 0 or above 0 as a is below, equal to or above b.
 export const compare = (a, b) => {
   const difference = a.n * b.d - b.n * a.d;
   return difference < 0n ? -1 : difference > 0n ? 1 : 0;
 };
 const ten_to = (power) =>
-  power >= 0 ? fraction(10n ** BigInt(power)) : fraction(1n, 10n ** BigInt(-power));
+  power >= 0 ? exact_fraction(10n ** BigInt(power)) : exact_fraction(1n, 10n ** BigInt(-power));
 
 // A number as typed, read exactly: a sign, digits with at most one point, and an exponent;
 // null for any other text ("inf" and "nan" included).
@@ -105,10 +105,10 @@ export function exact_of(text) {
   }
   const [, sign, whole, decimals = '', exponent = '0'] = found;
   const value = times(
-    fraction(BigInt(whole + decimals || '0')),
+    exact_fraction(BigInt(whole + decimals || '0')),
     ten_to(Number(exponent) - decimals.length),
   );
-  return sign === '-' ? fraction(-value.n, value.d) : value;
+  return sign === '-' ? exact_fraction(-value.n, value.d) : value;
 }
 
 // The figure's nodes as their decimals: JavaScript writes a double as the shortest decimal that
@@ -147,7 +147,7 @@ export function falls_to(level_text, allowed_text, start_text) {
   const start = exact_of(start_text) ?? exact_of('1e400'); // inf: beyond the last node
   const at_start = exact_percent_at(start);
   const percent = times(divided_by(allowed, level), at_start);
-  const peak = divided_by(times(level, fraction(100n)), at_start);
+  const peak = divided_by(times(level, exact_fraction(100n)), at_start);
   const lowest = exact_level_at(level, start, exact_nodes[last].distance);
   const answer = { percent, peak, lowest };
   if (compare(allowed, level) >= 0) {
@@ -188,14 +188,14 @@ export function exact_written(value, digits, how) {
   ) {
     ++kept;
   }
-  const written = times(fraction(kept), ten_to(power - digits + 1));
+  const written = times(exact_fraction(kept), ten_to(power - digits + 1));
   const whole = written.n / written.d;
   let decimals = '';
-  let rest_of = written.n - whole * written.d;
-  while (rest_of > 0n) {
-    rest_of *= 10n;
-    decimals += String(rest_of / written.d);
-    rest_of %= written.d;
+  let remainder = written.n - whole * written.d;
+  while (remainder > 0n) {
+    remainder *= 10n;
+    decimals += String(remainder / written.d);
+    remainder %= written.d;
   }
   return decimals ? `${whole}.${decimals}` : String(whole);
 }
