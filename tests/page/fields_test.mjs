@@ -358,6 +358,38 @@ describe('what a screen reader hears', () => {
     assert.deepEqual(await heard(), [result_words('12', '250')]);
   });
 
+  test('a value typed slower than the pause is announced only once it is whole', async () => {
+    // Each key starts the pause again: typed at 200 ms a key, "107.32" takes a second, longer
+    // than the pause, and is announced once, never as "107." on the way.
+    await type_pair('0', '100');
+    await end_field().fill('');
+    await pause();
+    await listen();
+    await end_field().pressSequentially('107.32', { delay: 200 });
+    assert.deepEqual(await heard(), [], 'announced before the pause');
+    await pause();
+    assert.deepEqual(await heard(), [result_words('0', '107.32')]);
+  });
+
+  test('an answer no longer shown leaves the live region at once', async () => {
+    const region = page.locator('#announcement');
+    await type_pair('12', '100');
+    await pause();
+    assert.equal(await region.textContent(), result_words('12', '100'));
+    await end_field().fill('10');
+    const now = await region.textContent();
+    assert.ok(now === '', `the live region holds "${now}" beside the new answer`);
+    await pause();
+    assert.equal(
+      await region.textContent(),
+      'The ending must not be less than the starting point.',
+    );
+    await end_field().fill('100');
+    assert.equal(await region.textContent(), '');
+    await pause();
+    assert.equal(await region.textContent(), result_words('12', '100'));
+  });
+
   test('a number on its way is not announced as an error; a refused one is, once', async () => {
     await type_pair('12', '100');
     await start_field().fill('');
