@@ -507,15 +507,39 @@ describe('the link in the address', () => {
     await context.close();
   });
 
-  // Fragments whose parts do not read: each such part leaves its field at the default.
+  // Types texts into the fields, found by their labels, leaving each as a user tabbing on.
+  async function type_and_leave(page, texts) {
+    const labels = [
+      'Starting point (inch)',
+      'Ending (inch)',
+      'Level at the starting point (g)',
+      'Allowed level (g)',
+    ];
+    for (const [index, label] of labels.entries()) {
+      await page.getByLabel(label, { exact: true }).fill(texts[index]);
+      await page.getByLabel(label, { exact: true }).blur();
+    }
+  }
+
+  // Fragments whose parts do not all read: each part that names a field fills it as given, with
+  // the message typing it gives; a field the link does not name keeps its default.
   const broken = [
     { fragment: '#garbage', fields: ['12', '100', '', ''] },
-    { fragment: '#start=abc&end=%ZZ&level=5,000&allowed=&bogus=1', fields: ['12', '100', '', ''] },
-    { fragment: '#start&end=&level=%E0%A4%A&allowed=1 000', fields: ['12', '100', '', ''] },
-    { fragment: '#=12&&&START=20&end=1e&level=nan(&allowed=0x', fields: ['12', '100', '', ''] },
+    {
+      fragment: '#start=abc&end=%ZZ&level=5,000&allowed=&bogus=1',
+      fields: ['abc', '%ZZ', '5,000', ''],
+    },
+    {
+      fragment: '#start&end=&level=%E0%A4%A&allowed=1 000',
+      fields: ['12', '', '%E0%A4%A', '1 000'],
+    },
+    {
+      fragment: '#=12&&&START=20&end=1e&level=nan(&allowed=0x',
+      fields: ['12', '1e', 'nan(', '0x'],
+    },
     {
       fragment: '#start=20&end=oops&level=5000&allowed=1%2C000',
-      fields: ['20', '100', '5000', ''],
+      fields: ['20', 'oops', '5000', '1,000'],
     },
     {
       fragment: '#allowed=1000&bogus&level=5e3&start=%2B1.2e1',
@@ -523,14 +547,40 @@ describe('the link in the address', () => {
     },
   ];
   for (const { fragment, fields } of broken) {
-    test(`a link ${fragment} opens with each part that reads, and the defaults for the others`, async () => {
+    test(`a link ${fragment} opens with its parts as given, told as typing them is`, async () => {
       const { page, context, requests } = await open_page(browser, { url: page_url + fragment });
-      assert.deepEqual((await shown_state(page)).fields, fields);
-      assert.equal((await shown_state(page)).errors, '');
+      const opened = await shown_state(page);
+      assert.deepEqual(opened.fields, fields);
+      const { page: typed, context: typed_context } = await open_page(browser);
+      await type_and_leave(typed, fields);
+      assert.deepEqual(opened, await shown_state(typed));
       assert.deepEqual(requests, [page_url]);
+      await typed_context.close();
       await context.close();
     });
   }
+
+  test("a link's level with thousands separators gets the message typing it gets", async () => {
+    const { page, context } = await open_page(browser, {
+      url: `${page_url}#start=12&end=100&level=5%2C000&allowed=1%2C000%2C000`,
+    });
+    assert.equal(
+      await page.locator('#level-error').textContent(),
+      'Leave out the thousands separators: type the level at the starting point as 5000, not 5,000.',
+    );
+    assert.equal(
+      await page
+        .getByLabel('Level at the starting point (g)', { exact: true })
+        .getAttribute('aria-invalid'),
+      'true',
+    );
+    // Every separator dropped from the number advised, not only the first.
+    assert.equal(
+      await page.locator('#allowed-error').textContent(),
+      'Leave out the thousands separators: type the allowed level as 1000000, not 1,000,000.',
+    );
+    await context.close();
+  });
 
   test('typing keeps the fields in the address, replacing it rather than adding to the history', async () => {
     const { page, context } = await open_page(browser);
@@ -603,7 +653,8 @@ describe('the link in the address', () => {
       location.hash = '#start=x&level=%';
     });
     await page.locator('#falls-to').waitFor({ state: 'hidden' });
-    assert.deepEqual((await shown_state(page)).fields, ['12', '100', '', '']);
+    assert.deepEqual((await shown_state(page)).fields, ['x', '100', '%', '']);
+    assert.match(await page.locator('#start-error').textContent(), /^The starting point is not/);
     await context.close();
   });
 

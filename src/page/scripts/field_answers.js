@@ -11,7 +11,6 @@
 //     texts, by name, with left[name] true for a field the user has left since typing in it:
 //     { errors, result, ending_level, falls_to }; errors maps a field's name to its message,
 //     and the others are null when there is none.
-//   velmora_page.field_answers.is_number(door, text)  true for a text that reads as one number
 'use strict';
 (() => {
   const page = (globalThis.velmora_page ??= {});
@@ -223,6 +222,5 @@
     order,
     labels,
     answer_fields,
-    is_number: (door, text) => door.read_field(text).status === 'number',
   };
 })();
