@@ -229,6 +229,46 @@ describe('the page', () => {
     });
   }
 
+  // The longest numbers and texts the fields can give, each as a link: seventeen digits in
+  // every field, the smallest and the largest levels, and a level too small to write that the
+  // page once wrote out with 300 zeros.
+  const longest = [
+    '#start=0&end=500&level=1e7&allowed=1e-300',
+    '#start=499.99999999999994&end=1e308&level=9999999.9999999981&allowed=0.0010000000000000001',
+    '#start=12.345678901234567&end=70.976000000000013&level=1234567.8901234567&allowed=0.0012345678901234567',
+    '#start=0&end=5.3659000000000008&level=0.0010000000000000002&allowed=0.0010000000000000001',
+    `#start=12&end=100&level=${'1,000'.repeat(40)}&allowed=${'9'.repeat(400)}`,
+  ];
+  for (const width of [360, 1280]) {
+    test(`no number or message is wider than its box at ${width} px`, async () => {
+      const { page, context } = await open_page(browser, { width, height: 800 });
+      for (const fragment of longest) {
+        await page.evaluate((given) => {
+          location.hash = given;
+        }, fragment);
+        await page.waitForFunction(
+          (given) => document.getElementById('level').value === decodeURIComponent(given),
+          /level=([^&]*)/.exec(fragment)[1],
+        );
+        const wider = await page.evaluate(() =>
+          [...document.querySelectorAll('.single p, .single dd, .single dt, .single label')]
+            .filter((box) => !box.matches('.visually-hidden') && box.offsetParent !== null)
+            .filter((box) => box.scrollWidth > box.clientWidth + 0.5)
+            .map((box) => `${box.id || box.tagName}: ${box.textContent.slice(0, 80)}`),
+        );
+        assert.deepEqual(wider, [], `wider than their boxes for ${fragment}`);
+        const overflow = await page.evaluate(
+          () => document.documentElement.scrollWidth - window.innerWidth,
+        );
+        assert.ok(
+          overflow <= 0,
+          `the page is ${overflow} px wider than the window for ${fragment}`,
+        );
+      }
+      await context.close();
+    });
+  }
+
   test("passes axe-core's checks in each state", async () => {
     const { page, context } = await open_page(browser);
     await page.evaluate(axe_source);
