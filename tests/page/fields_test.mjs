@@ -546,6 +546,80 @@ describe('the curve', () => {
   }
 });
 
+// How far a label may lie from its point's edge without a leader line, in the drawing's units.
+const leader_beyond = 8;
+
+// The labels of the points on the curve, in the drawing's units: each one's text and box, whether
+// the box meets a line of the drawn curve, how far it lies from its point's edge, and its leader
+// line, if any, with how far its ends lie from the point's edge and from the box.
+function point_labels(on_page) {
+  return on_page.locator('#curve').evaluate((svg) => {
+    const lines = [...svg.querySelectorAll('.shock, .flat')].map((line) => ({
+      points: line
+        .getAttribute('points')
+        .trim()
+        .split(/\s+/)
+        .map((pair) => pair.split(',').map(Number)),
+      half_width: Number.parseFloat(getComputedStyle(line).strokeWidth) / 2,
+    }));
+    const distance_to_box = (box, x, y) =>
+      Math.hypot(
+        Math.max(box.left - x, 0, x - box.right),
+        Math.max(box.top - y, 0, y - box.bottom),
+      );
+    // Walks each line in steps of a tenth of a unit.
+    const meets = (box) =>
+      lines.some(({ points, half_width }) =>
+        points.slice(1).some(([x2, y2], index) => {
+          const [x1, y1] = points[index];
+          const steps = Math.ceil(Math.hypot(x2 - x1, y2 - y1) * 10);
+          for (let step = 0; step <= steps; ++step) {
+            const x = x1 + ((x2 - x1) * step) / Math.max(steps, 1);
+            const y = y1 + ((y2 - y1) * step) / Math.max(steps, 1);
+            if (distance_to_box(box, x, y) < half_width) {
+              return true;
+            }
+          }
+          return false;
+        }),
+      );
+    return ['start', 'end', 'allowed'].flatMap((name) => {
+      const label = svg.querySelector(`.${name}-label`);
+      if (!label) {
+        return [];
+      }
+      const { x, y, width, height } = label.getBBox();
+      const box = { left: x, top: y, right: x + width, bottom: y + height };
+      const mark = svg.querySelector(`.${name}-point`).getBBox();
+      const [cx, cy] = [mark.x + mark.width / 2, mark.y + mark.height / 2];
+      const reach = mark.width / 2;
+      const line = svg.querySelector(`.${name}-leader`);
+      let leader = null;
+      if (line) {
+        const end = (which) => Number(line.getAttribute(which));
+        const ends = [
+          [end('x1'), end('y1')],
+          [end('x2'), end('y2')],
+        ];
+        const from_point = Math.min(
+          ...ends.map(([ex, ey]) => Math.abs(Math.hypot(ex - cx, ey - cy) - reach)),
+        );
+        const to_label = Math.min(...ends.map(([ex, ey]) => distance_to_box(box, ex, ey)));
+        leader = { from_point, to_label };
+      }
+      return [
+        {
+          text: label.textContent,
+          box,
+          on_curve: meets(box),
+          far: Math.max(0, distance_to_box(box, cx, cy) - reach),
+          leader,
+        },
+      ];
+    });
+  });
+}
+
 describe("the curve's labels", () => {
   // Pairs whose labels meet other texts unless placed with care: the source's flat stretch,
   // the last node's, both points close together, beyond the axis, and huge distances. With
@@ -576,17 +650,48 @@ describe("the curve's labels", () => {
     ['0', '0', '100', '99'],
     ['20', '10', '5000', '1000'],
     ['0', '550', '1e7', '400000'],
+    ['0', '4'],
+    ['1', '5.3659'],
+    ['0', '5.3', '1000', '999'],
+    ['12', '70.8', '5000', '1000'],
+    ['12', '100', '5000', '1000'],
   ];
-  for (const width of [360, 1280]) {
-    test(`never overlap, and stay in the drawing, at ${width} px`, async () => {
+  // The README's picture is taken at 980 px.
+  for (const width of [360, 980, 1280]) {
+    test(`never overlap, stay in the drawing, clear of the curve, led to their points, at ${width} px`, async () => {
       const { page: narrow, context } = await open_page(browser, { width, height: 900 });
       try {
         for (const [start, end, level = '', allowed = ''] of cases) {
           const which = [start, end, level, allowed].join(' ');
-          await narrow.locator('#start').fill(start);
-          await narrow.locator('#end').fill(end);
-          await narrow.locator('#level').fill(level);
-          await narrow.locator('#allowed').fill(allowed);
+          await narrow.getByLabel('Starting point (inch)', { exact: true }).fill(start);
+          await narrow.getByLabel('Ending (inch)', { exact: true }).fill(end);
+          await narrow.getByLabel('Level at the starting point (g)', { exact: true }).fill(level);
+          await narrow.getByLabel('Allowed level (g)', { exact: true }).fill(allowed);
+          for (const mark of await point_labels(narrow)) {
+            const what = `"${mark.text}" for ${which} at ${width} px`;
+            assert.ok(!mark.on_curve, `${what} lies on the drawn curve`);
+            if (mark.far > leader_beyond) {
+              assert.ok(
+                mark.leader,
+                `${what} lies ${mark.far.toFixed(1)} units from its point, without a leader line`,
+              );
+              assert.ok(
+                mark.leader.from_point <= 8 && mark.leader.to_label <= 1,
+                `${what}: its leader line does not join the point to the label`,
+              );
+            }
+          }
+          const marks = await point_labels(narrow);
+          for (const [index, a] of marks.entries()) {
+            for (const b of marks.slice(index + 1)) {
+              const gap = Math.max(b.box.left - a.box.right, a.box.left - b.box.right);
+              const rows_apart = a.box.bottom <= b.box.top || b.box.bottom <= a.box.top;
+              assert.ok(
+                rows_apart || gap >= 8,
+                `"${a.text}" and "${b.text}" run together for ${which} at ${width} px`,
+              );
+            }
+          }
           const boxes = await narrow.locator('#curve text').evaluateAll((texts) =>
             texts.map((text) => {
               const { left, right, top, bottom } = text.getBoundingClientRect();
