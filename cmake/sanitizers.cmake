@@ -1,8 +1,9 @@
 # Instrumented builds, each in a build folder of its own:
 #   VELMORA_SANITIZE=ON  every target with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   VELMORA_FUZZ=ON      the same, plus libFuzzer coverage and the velmora_fuzz target (clang).
+#   VELMORA_FUZZ=ON      the same, plus libFuzzer coverage and the targets velmora_fuzz and
+#                        velmora_answers_fuzz (clang).
 option(VELMORA_SANITIZE "Build with -fsanitize=address,undefined" OFF)
-option(VELMORA_FUZZ "Build the libFuzzer target velmora_fuzz (clang only)" OFF)
+option(VELMORA_FUZZ "Build the libFuzzer targets velmora_fuzz and velmora_answers_fuzz (clang only)" OFF)
 
 if(VELMORA_SANITIZE OR VELMORA_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
