@@ -91,7 +91,13 @@ describe('the page', () => {
     );
     const footer = await page.locator('footer').innerText();
     assert.match(footer, /NASA CR 116406, Pyrotechnic Shock Data, Figure 3\.1/);
-    assert.match(footer, /velmora 1\.2\b/);
+    // The release's version, as its one record, the changelog's newest entry, gives it.
+    const changelog = readFileSync(
+      new URL('../../packaging/debian/changelog', import.meta.url),
+      'utf8',
+    );
+    const [, version] = /^velmora \(([0-9.]+)\) /.exec(changelog);
+    assert.ok(footer.includes(`velmora ${version}. `), footer);
     await page.getByText('MIT License', { exact: true }).click();
     assert.match(
       await page.locator('footer').innerText(),
