@@ -655,6 +655,11 @@ describe("the curve's labels", () => {
     ['0', '5.3', '1000', '999'],
     ['12', '70.8', '5000', '1000'],
     ['12', '100', '5000', '1000'],
+    ['0', '7'],
+    ['2.5', '9'],
+    ['10', '12'],
+    ['0', '12', '1000', '900'],
+    ['0', '0', '1000', '990'],
   ];
   // The README's picture is taken at 980 px.
   for (const width of [360, 980, 1280]) {
@@ -681,13 +686,15 @@ describe("the curve's labels", () => {
               );
             }
           }
+          // Labels side by side keep a word's room between them, and labels one above the
+          // other a line's gap, so that none reads as part of another.
           const marks = await point_labels(narrow);
           for (const [index, a] of marks.entries()) {
             for (const b of marks.slice(index + 1)) {
-              const gap = Math.max(b.box.left - a.box.right, a.box.left - b.box.right);
-              const rows_apart = a.box.bottom <= b.box.top || b.box.bottom <= a.box.top;
+              const across = Math.max(b.box.left - a.box.right, a.box.left - b.box.right);
+              const down = Math.max(b.box.top - a.box.bottom, a.box.top - b.box.bottom);
               assert.ok(
-                rows_apart || gap >= 8,
+                (down >= 0 && across >= 0) || (down < 0 ? across >= 8 : down >= 6),
                 `"${a.text}" and "${b.text}" run together for ${which} at ${width} px`,
               );
             }

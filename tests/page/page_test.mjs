@@ -243,7 +243,7 @@ describe('the page', () => {
     '#start=499.99999999999994&end=1e308&level=9999999.9999999981&allowed=0.0010000000000000001',
     '#start=12.345678901234567&end=70.976000000000013&level=1234567.8901234567&allowed=0.0012345678901234567',
     '#start=0&end=5.3659000000000008&level=0.0010000000000000002&allowed=0.0010000000000000001',
-    `#start=12&end=100&level=${'1,000'.repeat(40)}&allowed=${'9'.repeat(400)}`,
+    `#start=12&end=100&level=1${',000'.repeat(40)}&allowed=${'9'.repeat(400)}`,
   ];
   for (const width of [360, 1280]) {
     test(`no number or message is wider than its box at ${width} px`, async () => {
