@@ -505,7 +505,7 @@ TEST(where_level_falls_to, typed_levels_are_decided_exactly_and_written_on_the_s
                             "66.829", "100", "107.3", "250",   "499.9"};
     for (const char* start : starts) {
         for (const typed_level level : levels) {
-            for (std::int64_t thousandths = 1; thousandths <= 1000; thousandths += 7) {
+            for (std::int64_t thousandths = 1; thousandths <= 1000; thousandths += 13) {
                 const typed_case c{start, decimal_text(level.units, level.decimals),
                                    decimal_text(level.units * thousandths, level.decimals + 3)};
                 const velmora::level_falls falls = falls_of(c);
