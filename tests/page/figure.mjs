@@ -3,7 +3,8 @@
 // and numbers rounded as the C library rounds them (a decimal tie to the even digit, on the
 // double's exact value), which JavaScript's toPrecision does not (it rounds a tie up); and,
 // exactly, in fractions of BigInts read from the texts typed, the figure's straight pieces
-// between the decimals of its nodes and where a shock falls to an allowed level.
+// between the decimals of its nodes and where a shock falls to an allowed level, with the
+// sentence the page must give for it.
 
 // The 41 nodes: distance in inches, percent remaining.
 export const figure_nodes = [
@@ -232,4 +233,50 @@ export function c_rounded(value, digits) {
     written = `${text.slice(0, power + 1)}.${text.slice(power + 1)}`;
   }
   return written.includes('.') ? written.replace(/0+$/, '').replace(/\.$/, '') : written;
+}
+
+// The sentence the page gives for where a shock of level g at start falls to allowed g, with
+// the numbers of the tests' own exact reading of the figure on the texts typed, and the label of
+// its mark: the distance rounded up, with more digits only where three would carry it past the
+// node that ends its piece; the percent and the peak to the nearest; at a node, the node's own
+// distance and percent; the floor with the fewest digits, three or more, that read above the
+// allowed level.
+export function expected_falls(start, level, allowed) {
+  const falls = falls_to(level, allowed, start);
+  if (falls.kind === 'met') {
+    return {
+      sentence: `The shock is already at or below ${allowed} g at the starting point, where it is ${level} g.`,
+      label: null,
+    };
+  }
+  if (falls.kind === 'never') {
+    let digits = 3;
+    let lowest = exact_written(falls.lowest, digits, 'nearest');
+    while (digits < 17 && compare(exact_of(lowest), exact_of(allowed)) <= 0) {
+      lowest = exact_written(falls.lowest, ++digits, 'nearest');
+    }
+    return {
+      sentence: `The shock never falls to ${allowed} g: the curve levels off at 4 % of the peak from 500 in on, ${lowest} g for this shock.`,
+      label: null,
+    };
+  }
+  const peak_text = exact_written(falls.peak, 3, 'nearest');
+  const peak = `${compare(exact_of(peak_text), falls.peak) === 0 ? '' : 'about '}${peak_text} g`;
+  const upper = String(figure_nodes[falls.node].distance);
+  if (falls.kind === 'at node') {
+    return {
+      sentence: `The shock falls to ${allowed} g at ${upper} in from the source: ${allowed} g is ${figure_nodes[falls.node].percent} % of the peak at the source (${peak}), the curve's value at its node at ${upper} in.`,
+      label: `${allowed} g at ${upper} in`,
+    };
+  }
+  let at = exact_written(falls.crossing, 3, 'up');
+  for (let digits = 4; compare(exact_of(at), exact_of(upper)) > 0; ++digits) {
+    at = exact_written(falls.crossing, digits, 'up');
+  }
+  const lower = String(figure_nodes[falls.node - 1].distance);
+  const percent = exact_written(falls.percent, 3, 'nearest');
+  return {
+    sentence: `The shock falls to ${allowed} g at ${at} in from the source: ${allowed} g is ${percent} % of the peak at the source (${peak}), which the curve reaches between its nodes at ${lower} in and ${upper} in.`,
+    label: `${allowed} g at ${at} in`,
+  };
 }
