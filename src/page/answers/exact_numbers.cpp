@@ -33,6 +33,7 @@ exact_whole whole_of(std::uint64_t value) {
     return whole;
 }
 
+// True for 0.
 bool is_zero(const exact_whole& whole) {
     return whole.used == 0;
 }

@@ -15,7 +15,8 @@
 
 namespace velmora {
 
-// Limbs of 32 bits in a whole number: 1536 bits, some four times what the page's answers need.
+// Limbs of 32 bits in a whole number: 1536 bits, over three times the 448 or fewer that the
+// page's answers were found to need with seventeen digits typed in every field.
 inline constexpr std::size_t exact_limbs = 48;
 
 // A whole number of 0 or more, least significant limb first; the limbs from used on are 0.

@@ -69,11 +69,13 @@ struct exact_node {
     exact_number percent;
 };
 
+// A node of the curve's table, by its index.
 exact_node node_of(std::size_t node) {
     return {exact_decimal_of(shock_curve.node_distance.at(node)),
             exact_decimal_of(shock_curve.node_percent.at(node))};
 }
 
+// The index of the curve's last node.
 std::size_t last_node() {
     return static_cast<std::size_t>(shock_curve.last_node);
 }
