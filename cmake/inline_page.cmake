@@ -5,7 +5,7 @@
 #   cmake -DPAGE=page.html.in -DSTYLE=page.css -DSCRIPTS=a.js,b.js -DWORKER=c.js,worker.js
 #         -DENGINE=velmora_engine.js -DJS_ENGINE=velmora_engine_js.js
 #         -DMODULE=velmora_engine.wasm -DBASE64=/usr/bin/base64 -DLICENSE=LICENSE
-#         -DVERSION=1.2 -DOUTPUT=velmora.html -P inline_page.cmake
+#         -DVERSION=1.2.1 -DOUTPUT=velmora.html -P inline_page.cmake
 cmake_policy(VERSION 3.25)
 foreach(input PAGE STYLE ENGINE JS_ENGINE LICENSE)
   file(READ ${${input}} ${input}_text)

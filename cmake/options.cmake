@@ -30,7 +30,8 @@ if(VELMORA_RELEASE)
   return()
 endif()
 option(VELMORA_SANITIZE "Build with -fsanitize=address,undefined" OFF)
-option(VELMORA_FUZZ "Build the libFuzzer target velmora_fuzz (clang only)" OFF)
+option(VELMORA_FUZZ
+  "Build the libFuzzer targets velmora_fuzz and velmora_answers_fuzz (clang only)" OFF)
 # The Python module velmora (src/python, tests/python), for notebooks and scripts: built by
 # default for the Python that runs its tests; not when cross-building, where no Python of the
 # target runs here, nor in instrumented builds, whose module Debian's Python could not load

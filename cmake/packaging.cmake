@@ -25,16 +25,17 @@ if(WIN32)
   return()
 endif()
 
-# The changelog's newest entry is the version being built, so that the packages
-# never ship a history that stops short of themselves.
+# A release is recorded once, in packaging/debian/changelog (release_record.cmake): its
+# newest entry is the version being built, so that the packages never ship a history that
+# stops short of themselves, and the metainfo's releases are written from its entries.
+include(${PROJECT_SOURCE_DIR}/cmake/release_record.cmake)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog newest_entry LIMIT_COUNT 1)
-string(REPLACE "\\;" ";" newest_entry "${newest_entry}")
-string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
-if(NOT newest_entry MATCHES "^velmora \\(${version_pattern}\\) ")
+velmora_read_releases(${PROJECT_SOURCE_DIR}/packaging/debian/changelog velmora_releases)
+list(GET velmora_releases_versions 0 newest_version)
+if(NOT newest_version STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "packaging/debian/changelog has no entry for velmora ${PROJECT_VERSION} "
-    "at the top; its newest entry is: ${newest_entry}")
+    "at the top; its newest entry is velmora ${newest_version}")
 endif()
 
 # The man page and the changelog are installed compressed, as Debian wants them:
@@ -61,15 +62,30 @@ install(FILES ${compressed_dir}/velmora.1.gz
 
 # On a Linux desktop velmora is in the applications menu, with its icon: chosen there, it
 # runs in a terminal window of its own, whose key wait keeps the window open until the
-# user has read the result. The metainfo describes it to a distribution's software catalog.
+# user has read the result. The metainfo describes it to a distribution's software catalog:
+# written from its template with the releases of the changelog, and with the page's
+# description, menu entry and command where the page is installed.
 set(desktop_dir ${PROJECT_SOURCE_DIR}/packaging/desktop)
-set(metainfo ${desktop_dir}/org.example.velmora.metainfo.xml)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${metainfo})
-file(STRINGS ${metainfo} newest_release REGEX "<release " LIMIT_COUNT 1)
-if(NOT newest_release MATCHES "<release version=\"${version_pattern}\" ")
-  message(FATAL_ERROR "packaging/desktop/org.example.velmora.metainfo.xml has no release "
-    "${PROJECT_VERSION} first; its newest release is: ${newest_release}")
+set(metainfo ${PROJECT_BINARY_DIR}/metainfo/org.example.velmora.metainfo.xml)
+set(VELMORA_METAINFO_RELEASES "${velmora_releases_metainfo}")
+if(VELMORA_WEB_PAGE)
+  set(VELMORA_METAINFO_PAGE_DESCRIPTION "
+    <p>
+      The same calculator comes as a web page, velmora.html, opened in the browser from its
+      own menu entry: it works offline, draws both points on the curve, and takes a file of
+      cases as the console reads it. Given the shock's level at the starting point, it gives
+      the level at the ending; given also a component's allowed level, the distance where
+      the shock falls to it, decided on the decimals typed and written on the safe side.
+    </p>")
+  set(VELMORA_METAINFO_PAGE_LAUNCHABLE
+    "\n  <launchable type=\"desktop-id\">velmora-page.desktop</launchable>")
+  set(VELMORA_METAINFO_PAGE_BINARY "\n    <binary>velmora-page</binary>")
+else()
+  set(VELMORA_METAINFO_PAGE_DESCRIPTION "")
+  set(VELMORA_METAINFO_PAGE_LAUNCHABLE "")
+  set(VELMORA_METAINFO_PAGE_BINARY "")
 endif()
+configure_file(${desktop_dir}/org.example.velmora.metainfo.xml.in ${metainfo} @ONLY)
 install(FILES ${desktop_dir}/velmora.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT program)
 install(FILES ${desktop_dir}/velmora.svg
@@ -144,11 +160,21 @@ set(CPACK_COMPONENTS_ALL program development)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME velmora)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "${PROJECT_DESCRIPTION}
-velmora is a console calculator for aerospace test and structures
-engineers. For a starting point and an ending along a cylindrical shell
-it reads the empirical curve of NASA CR 116406, Pyrotechnic Shock Data,
-Figure 3.1, and prints the fraction of the peak shock level remaining
-at each and their ratio.")
+velmora is a calculator of pyrotechnic shock for aerospace test and
+structures engineers. For a starting point and an ending along a
+cylindrical shell it reads the empirical curve of NASA CR 116406,
+Pyrotechnic Shock Data, Figure 3.1, and prints the fraction of the peak
+shock level remaining at each and their ratio, one calculation after
+another or for a file of cases.")
+if(VELMORA_WEB_PAGE)
+  string(APPEND CPACK_DEBIAN_PROGRAM_DESCRIPTION "
+.
+The same calculator comes as a web page, velmora.html, that works offline
+in the browser, opened from the menu or by velmora-page. Given the
+shock's level at the starting point it gives the level at the ending,
+and given a component's allowed level the distance where the shock falls
+to it, written on the safe side.")
+endif()
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME velmora-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)

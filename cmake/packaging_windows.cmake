@@ -1,7 +1,8 @@
 # The Windows package that `cpack -G ZIP` makes in a Windows build:
-# velmora-1.2-win64.zip, holding velmora.exe, README.txt and LICENSE.txt (and
-# velmora.html when the build is given it) side by side at its top, as Windows' "Extract All" expects. The library, its header and
-# CMake package are left out: the zip is for engineers who run the program.
+# velmora-<version>-win64.zip, holding velmora.exe, README.txt and LICENSE.txt (and
+# velmora.html when the build is given it) side by side at its top, as Windows' "Extract
+# All" expects. The library, its header and CMake package are left out: the zip is for
+# engineers who run the program.
 # Given the page velmora.html, the zip carries it too, and README.txt says so.
 # The texts are for Notepad: CR LF line ends, and nothing that points outside the zip.
 if(VELMORA_WEB_PAGE)
@@ -15,12 +16,19 @@ velmora.html is the same calculator as one web page, for a desk where
 velmora.exe may not run: double-click it to open it in your browser.
 It needs no network and sends nothing anywhere. It gives the same
 numbers as velmora.exe, draws both points on the curve, and for a cases
-file gives exactly what velmora.exe writes for it.
+file gives exactly what velmora.exe writes for it. Given the shock's
+level at the starting point, it gives the level at the ending; given
+also a component's allowed level, the distance where the shock falls to
+it, rounded away from the source.
 ]=])
 else()
   set(zip_listing "velmora.exe, this README.txt and LICENSE.txt")
   set(web_page_section "")
 endif()
+# The title, underlined to its length whatever the version.
+set(title "velmora ${PROJECT_VERSION} for Windows")
+string(LENGTH "${title}" title_length)
+string(REPEAT "=" ${title_length} title_underline)
 # configure_file makes the template's own line ends CR LF, not those inside the values.
 string(REPLACE "\n" "\r\n" zip_listing "${zip_listing}")
 string(REPLACE "\n" "\r\n" web_page_section "${web_page_section}")

@@ -1,7 +1,8 @@
 # Every shipped file, with VELMORA_RELEASE=ON (`cmake --workflow --preset release`): three
 # builds of this source tree inside this one, in the order the files depend on each other,
 #   page/     velmora.html, the page alone (cmake/emscripten-wasm32.cmake);
-#   linux/    the program with the page, and the Debian packages velmora and velmora-dev;
+#   linux/    the program with the page, and the Debian packages velmora, velmora-dev and
+#             python3-velmora;
 #   windows/  velmora.exe with the page, and the zip velmora-<version>-win64.zip;
 # each without its tests, the programs with this build's CMAKE_BUILD_TYPE, the page with its
 # own. The packages are made under umask 022, as Debian's builds make them, whatever the
@@ -66,6 +67,7 @@ set(shipped_files
   page/velmora.html
   linux/velmora_${debian_suffix}
   linux/velmora-dev_${debian_suffix}
+  linux/python3-velmora_${debian_suffix}
   windows/velmora-${PROJECT_VERSION}-win64.zip)
 add_custom_target(release_sums ALL
   COMMAND ${CMAKE_COMMAND} -E sha256sum ${shipped_files}
@@ -75,7 +77,8 @@ add_custom_target(release_sums ALL
 add_dependencies(release_sums release_windows)
 
 # What was shipped (label packaging): the page inside the program's package, byte for byte;
-# the program's install, with the page, used by another project; the zip's contents and
+# the program's install, with the page, used by another project, and agreeing with the
+# release's one record, the page's menu entry named in the metainfo; the zip's contents and
 # texts, the page among them byte for byte.
 set_property(DIRECTORY PROPERTY LABELS packaging)
 add_test(NAME shipped/page_in_debian_package
@@ -90,6 +93,11 @@ add_test(NAME shipped/installed_package_consumer
     -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
     -DWEB_PAGE=${release_page}
     -P ${PROJECT_SOURCE_DIR}/tests/packaging/consumer/run_consumer.cmake)
+add_test(NAME shipped/release_record
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}/linux
+    -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK_DIR=${PROJECT_BINARY_DIR}/tests/release_record
+    -DVERSION=${PROJECT_VERSION}
+    -P ${PROJECT_SOURCE_DIR}/tests/packaging/release_record_test.cmake)
 add_test(NAME shipped/zip
   COMMAND ${SH} ${PROJECT_SOURCE_DIR}/tests/windows/check_zip.sh ${PROJECT_BINARY_DIR}/windows
     ${PROJECT_BINARY_DIR}/tests/zip ${release_page})

@@ -47,14 +47,31 @@ const batch_cases = [
 
 // Levels whose answers the engines write: the level at the ending, two of them on decimal
 // ties at the third digit, and where the shock falls to an allowed level, between two nodes
-// and never, with its lowest level written above the allowed one.
+// (rounded up, and with four digits where three would pass the node), exactly at a node that
+// doubles miss, and never, with its lowest level written above the allowed one.
 const level_cases = [
   {
     start: '12',
     end: '100',
     level: '5000',
     allowed: '1000',
-    falls: /^The shock falls to 1000 g at 70\.6 in from the source: 1000 g is 15\.3 % of the peak/,
+    falls:
+      /^The shock falls to 1000 g at 70\.7 in from the source: 1000 g is 15\.3 % of the peak at the source \(about 6540 g\)/,
+  },
+  {
+    start: '0',
+    end: '100',
+    level: '1000',
+    allowed: '593.2',
+    falls: /^The shock falls to 593\.2 g at 18\.78 in /,
+  },
+  {
+    start: '47.805',
+    end: '500',
+    level: '24124',
+    allowed: '4000',
+    ending: '4000',
+    falls: /^The shock falls to 4000 g at 500 in .* the curve's value at its node at 500 in\.$/,
   },
   { start: '20', end: '20', level: '1625', allowed: '', ending: '1620' },
   { start: '0', end: '500', level: '30625', allowed: '', ending: '1220' },

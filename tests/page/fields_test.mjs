@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launch_browser, native_result, open_page } from './browser.mjs';
-import { c_rounded, falls_to, level_at_ending } from './figure.mjs';
+import { c_rounded, expected_falls, level_at_ending } from './figure.mjs';
 
 let browser;
 let page;
@@ -346,6 +346,38 @@ describe('what a screen reader hears', () => {
     assert.deepEqual(await heard(), [result_words('12', '250')]);
   });
 
+  test('a value typed slower than the pause is announced only once it is whole', async () => {
+    // Each key starts the pause again: typed at 200 ms a key, "107.32" takes a second, longer
+    // than the pause, and is announced once, never as "107." on the way.
+    await type_pair('0', '100');
+    await end_field().fill('');
+    await pause();
+    await listen();
+    await end_field().pressSequentially('107.32', { delay: 200 });
+    assert.deepEqual(await heard(), [], 'announced before the pause');
+    await pause();
+    assert.deepEqual(await heard(), [result_words('0', '107.32')]);
+  });
+
+  test('an answer no longer shown leaves the live region at once', async () => {
+    const region = page.locator('#announcement');
+    await type_pair('12', '100');
+    await pause();
+    assert.equal(await region.textContent(), result_words('12', '100'));
+    await end_field().fill('10');
+    const now = await region.textContent();
+    assert.ok(now === '', `the live region holds "${now}" beside the new answer`);
+    await pause();
+    assert.equal(
+      await region.textContent(),
+      'The ending must not be less than the starting point.',
+    );
+    await end_field().fill('100');
+    assert.equal(await region.textContent(), '');
+    await pause();
+    assert.equal(await region.textContent(), result_words('12', '100'));
+  });
+
   test('a number on its way is not announced as an error; a refused one is, once', async () => {
     await type_pair('12', '100');
     await start_field().fill('');
@@ -502,6 +534,80 @@ describe('the curve', () => {
   }
 });
 
+// How far a label may lie from its point's edge without a leader line, in the drawing's units.
+const leader_beyond = 8;
+
+// The labels of the points on the curve, in the drawing's units: each one's text and box, whether
+// the box meets a line of the drawn curve, how far it lies from its point's edge, and its leader
+// line, if any, with how far its ends lie from the point's edge and from the box.
+function point_labels(on_page) {
+  return on_page.locator('#curve').evaluate((svg) => {
+    const lines = [...svg.querySelectorAll('.shock, .flat')].map((line) => ({
+      points: line
+        .getAttribute('points')
+        .trim()
+        .split(/\s+/)
+        .map((pair) => pair.split(',').map(Number)),
+      half_width: Number.parseFloat(getComputedStyle(line).strokeWidth) / 2,
+    }));
+    const distance_to_box = (box, x, y) =>
+      Math.hypot(
+        Math.max(box.left - x, 0, x - box.right),
+        Math.max(box.top - y, 0, y - box.bottom),
+      );
+    // Walks each line in steps of a tenth of a unit.
+    const meets = (box) =>
+      lines.some(({ points, half_width }) =>
+        points.slice(1).some(([x2, y2], index) => {
+          const [x1, y1] = points[index];
+          const steps = Math.ceil(Math.hypot(x2 - x1, y2 - y1) * 10);
+          for (let step = 0; step <= steps; ++step) {
+            const x = x1 + ((x2 - x1) * step) / Math.max(steps, 1);
+            const y = y1 + ((y2 - y1) * step) / Math.max(steps, 1);
+            if (distance_to_box(box, x, y) < half_width) {
+              return true;
+            }
+          }
+          return false;
+        }),
+      );
+    return ['start', 'end', 'allowed'].flatMap((name) => {
+      const label = svg.querySelector(`.${name}-label`);
+      if (!label) {
+        return [];
+      }
+      const { x, y, width, height } = label.getBBox();
+      const box = { left: x, top: y, right: x + width, bottom: y + height };
+      const mark = svg.querySelector(`.${name}-point`).getBBox();
+      const [cx, cy] = [mark.x + mark.width / 2, mark.y + mark.height / 2];
+      const reach = mark.width / 2;
+      const line = svg.querySelector(`.${name}-leader`);
+      let leader = null;
+      if (line) {
+        const end = (which) => Number(line.getAttribute(which));
+        const ends = [
+          [end('x1'), end('y1')],
+          [end('x2'), end('y2')],
+        ];
+        const from_point = Math.min(
+          ...ends.map(([ex, ey]) => Math.abs(Math.hypot(ex - cx, ey - cy) - reach)),
+        );
+        const to_label = Math.min(...ends.map(([ex, ey]) => distance_to_box(box, ex, ey)));
+        leader = { from_point, to_label };
+      }
+      return [
+        {
+          text: label.textContent,
+          box,
+          on_curve: meets(box),
+          far: Math.max(0, distance_to_box(box, cx, cy) - reach),
+          leader,
+        },
+      ];
+    });
+  });
+}
+
 describe("the curve's labels", () => {
   // Pairs whose labels meet other texts unless placed with care: the source's flat stretch,
   // the last node's, both points close together, beyond the axis, and huge distances. With
@@ -532,17 +638,55 @@ describe("the curve's labels", () => {
     ['0', '0', '100', '99'],
     ['20', '10', '5000', '1000'],
     ['0', '550', '1e7', '400000'],
+    ['0', '4'],
+    ['1', '5.3659'],
+    ['0', '5.3', '1000', '999'],
+    ['12', '70.8', '5000', '1000'],
+    ['12', '100', '5000', '1000'],
+    ['0', '7'],
+    ['2.5', '9'],
+    ['10', '12'],
+    ['0', '12', '1000', '900'],
+    ['0', '0', '1000', '990'],
   ];
-  for (const width of [360, 1280]) {
-    test(`never overlap, and stay in the drawing, at ${width} px`, async () => {
+  // The README's picture is taken at 980 px.
+  for (const width of [360, 980, 1280]) {
+    test(`never overlap, stay in the drawing, clear of the curve, led to their points, at ${width} px`, async () => {
       const { page: narrow, context } = await open_page(browser, { width, height: 900 });
       try {
         for (const [start, end, level = '', allowed = ''] of cases) {
           const which = [start, end, level, allowed].join(' ');
-          await narrow.locator('#start').fill(start);
-          await narrow.locator('#end').fill(end);
-          await narrow.locator('#level').fill(level);
-          await narrow.locator('#allowed').fill(allowed);
+          await narrow.getByLabel('Starting point (inch)', { exact: true }).fill(start);
+          await narrow.getByLabel('Ending (inch)', { exact: true }).fill(end);
+          await narrow.getByLabel('Level at the starting point (g)', { exact: true }).fill(level);
+          await narrow.getByLabel('Allowed level (g)', { exact: true }).fill(allowed);
+          for (const mark of await point_labels(narrow)) {
+            const what = `"${mark.text}" for ${which} at ${width} px`;
+            assert.ok(!mark.on_curve, `${what} lies on the drawn curve`);
+            if (mark.far > leader_beyond) {
+              assert.ok(
+                mark.leader,
+                `${what} lies ${mark.far.toFixed(1)} units from its point, without a leader line`,
+              );
+              assert.ok(
+                mark.leader.from_point <= 8 && mark.leader.to_label <= 1,
+                `${what}: its leader line does not join the point to the label`,
+              );
+            }
+          }
+          // Labels side by side keep a word's room between them, and labels one above the
+          // other a line's gap, so that none reads as part of another.
+          const marks = await point_labels(narrow);
+          for (const [index, a] of marks.entries()) {
+            for (const b of marks.slice(index + 1)) {
+              const across = Math.max(b.box.left - a.box.right, a.box.left - b.box.right);
+              const down = Math.max(b.box.top - a.box.bottom, a.box.top - b.box.bottom);
+              assert.ok(
+                (down >= 0 && across >= 0) || (down < 0 ? across >= 8 : down >= 6),
+                `"${a.text}" and "${b.text}" run together for ${which} at ${width} px`,
+              );
+            }
+          }
           const boxes = await narrow.locator('#curve text').evaluateAll((texts) =>
             texts.map((text) => {
               const { left, right, top, bottom } = text.getBoundingClientRect();
@@ -663,6 +807,19 @@ describe('the level at the ending', () => {
     });
   }
 
+  test("the levels' hint says the level is at the starting point, and how to give one at the source", async () => {
+    const hint = await page
+      .getByRole('group', { name: 'Shock levels, optional' })
+      .locator('.hint')
+      .textContent();
+    assert.match(hint, /level at the starting point above gives the level at the ending/);
+    assert.match(hint, /for a level at the source, type a starting point of 0\./);
+    // As the hint says: 5000 g at the source is 5000 g at a starting point of 0.
+    await type_all('0', '100', '5000', '');
+    assert.equal((await shown_levels()).ending, c_rounded(level_at_ending(5000, 0, 100), 3));
+    assert.equal((await shown_levels()).ending, '521');
+  });
+
   test('is not shown without a level, or beside a refused pair', async () => {
     await type_all('12', '100', '', '');
     assert.deepEqual(await shown_levels(), { ending: null, falls: null });
@@ -671,41 +828,6 @@ describe('the level at the ending', () => {
     assert.match((await shown_errors()).end, /must not be less than the starting point/);
   });
 });
-
-// The sentence the page gives for where a shock of level g at start falls to allowed g,
-// with the numbers of the tests' own inversion of the figure, and the label of its mark.
-function expected_falls(start, level, allowed) {
-  const falls = falls_to(Number(level), Number(allowed), Number(start));
-  if (falls.kind === 'met') {
-    return {
-      sentence: `The shock is already at or below ${allowed} g at the starting point, where it is ${level} g.`,
-      label: null,
-    };
-  }
-  if (falls.kind === 'never') {
-    // The fewest digits, three or more, that still read above the allowed level.
-    let lowest = '';
-    for (let digits = 3; digits <= 17 && !(Number(lowest) > Number(allowed)); ++digits) {
-      lowest = c_rounded(falls.lowest, digits);
-    }
-    return {
-      sentence: `The shock never falls to ${allowed} g: the curve levels off at 4 % of the peak from 500 in on, ${lowest} g for this shock.`,
-      label: null,
-    };
-  }
-  const percent = c_rounded(falls.percent, 3);
-  if (falls.kind === 'at node') {
-    return {
-      sentence: `The shock falls to ${allowed} g at ${falls.upper} in from the source: ${allowed} g is ${percent} % of the peak, the curve's value at its node at ${falls.upper} in.`,
-      label: `${allowed} g at ${falls.upper} in`,
-    };
-  }
-  const at = c_rounded(falls.distance, 3);
-  return {
-    sentence: `The shock falls to ${allowed} g at ${at} in from the source: ${allowed} g is ${percent} % of the peak, which the curve reaches between its nodes at ${falls.lower} in and ${falls.upper} in.`,
-    label: `${allowed} g at ${at} in`,
-  };
-}
 
 describe('where the shock falls to the allowed level', () => {
   const cases = [
@@ -716,7 +838,7 @@ describe('where the shock falls to the allowed level', () => {
       level: '5000',
       allowed: '1000',
       known:
-        'The shock falls to 1000 g at 70.6 in from the source: 1000 g is 15.3 % of the peak, which the curve reaches between its nodes at 66.829 in and 70.976 in.',
+        'The shock falls to 1000 g at 70.7 in from the source: 1000 g is 15.3 % of the peak at the source (about 6540 g), which the curve reaches between its nodes at 66.829 in and 70.976 in.',
     },
     {
       name: 'from the flat stretch at the source',
@@ -724,7 +846,7 @@ describe('where the shock falls to the allowed level', () => {
       end: '100',
       level: '1000',
       allowed: '950',
-      known: /at 6\.6 in .* between its nodes at 5\.3659 in and 8\.2927 in\.$/,
+      known: /at 6\.61 in .* between its nodes at 5\.3659 in and 8\.2927 in\.$/,
     },
     {
       name: 'between 107.32 and 150 inches',
@@ -732,7 +854,7 @@ describe('where the shock falls to the allowed level', () => {
       end: '100',
       level: '1000',
       allowed: '95',
-      known: /at 130 in .* 9\.5 % of the peak/,
+      known: /at 131 in .* 9\.5 % of the peak at the source \(1000 g\)/,
     },
     {
       name: 'at a node',
@@ -741,7 +863,7 @@ describe('where the shock falls to the allowed level', () => {
       level: '1000',
       allowed: '90',
       known:
-        /at 150 in from the source: 90 g is 9 % of the peak, the curve's value at its node at 150 in\.$/,
+        /at 150 in from the source: 90 g is 9 % of the peak at the source \(1000 g\), the curve's value at its node at 150 in\.$/,
     },
     {
       name: 'at the last node',
@@ -899,13 +1021,26 @@ describe('bad values in the level fields, and their clearing', () => {
       name: 'a level of 0',
       which: 'level',
       text: '0',
-      message: /^The level at the starting point must be above 0 g\.$/,
+      message:
+        /^The level at the starting point must be at least 0\.001 g \(a thousandth of a g\)\.$/,
     },
     {
       name: 'a negative allowed level',
       which: 'allowed',
       text: '-1000',
-      message: /^The allowed level must be above 0 g\.$/,
+      message: /^The allowed level must be at least 0\.001 g \(a thousandth of a g\)\.$/,
+    },
+    {
+      name: 'a level just below a thousandth of a g',
+      which: 'level',
+      text: '0.00099999',
+      message: /^The level at the starting point must be at least 0\.001 g/,
+    },
+    {
+      name: 'an allowed level too small to write, 1e-300 g',
+      which: 'allowed',
+      text: '1e-300',
+      message: /^The allowed level must be at least 0\.001 g/,
     },
     {
       name: 'a level above ten million g',

@@ -1,8 +1,10 @@
 // The tests' own reading of the figure, written here from the figure alone and not from the
 // page's code: the curve's formula in double, the remaining ratio, the level at the ending,
-// where the shock falls to an allowed level, and numbers rounded as the C library rounds
-// them (a decimal tie to the even digit, on the double's exact value), which JavaScript's
-// toPrecision does not (it rounds a tie up).
+// and numbers rounded as the C library rounds them (a decimal tie to the even digit, on the
+// double's exact value), which JavaScript's toPrecision does not (it rounds a tie up); and,
+// exactly, in fractions of BigInts read from the texts typed, the figure's straight pieces
+// between the decimals of its nodes and where a shock falls to an allowed level, with the
+// sentence the page must give for it.
 
 // The 41 nodes: distance in inches, percent remaining.
 export const figure_nodes = [
@@ -81,37 +83,122 @@ export function level_at_ending(level, start, end) {
   return level * ratio_of(start, end);
 }
 
-// Where a shock of level g at start falls to allowed g, by inverting the figure's straight
-// piece that crosses the allowed level's percent: { kind, distance, percent, lower, upper,
-// lowest }, kind one of 'met', 'between', 'at node', 'never'.
-export function falls_to(level, allowed, start) {
-  const percent = (allowed / level) * percent_at(start);
-  const lowest = level * ratio_of(start, Math.max(start, 500));
-  if (allowed >= level || percent_at(start) <= percent) {
-    return { kind: 'met', percent, lowest };
+// An exact number: the fraction n / d of BigInts, d above 0.
+const exact_fraction = (n, d = 1n) => (d < 0n ? { n: -n, d: -d } : { n, d });
+export const plus = (a, b) => exact_fraction(a.n * b.d + b.n * a.d, a.d * b.d);
+export const minus = (a, b) => exact_fraction(a.n * b.d - b.n * a.d, a.d * b.d);
+export const times = (a, b) => exact_fraction(a.n * b.n, a.d * b.d);
+export const divided_by = (a, b) => exact_fraction(a.n * b.d, a.d * b.n);
+// Below 0, 0 or above 0 as a is below, equal to or above b.
+export const compare = (a, b) => {
+  const difference = a.n * b.d - b.n * a.d;
+  return difference < 0n ? -1 : difference > 0n ? 1 : 0;
+};
+const ten_to = (power) =>
+  power >= 0 ? exact_fraction(10n ** BigInt(power)) : exact_fraction(1n, 10n ** BigInt(-power));
+
+// A number as typed, read exactly: a sign, digits with at most one point, and an exponent;
+// null for any other text ("inf" and "nan" included).
+export function exact_of(text) {
+  const found = /^\s*([+-]?)(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d+))?\s*$/.exec(text);
+  if (!found || found[2] + (found[3] ?? '') === '') {
+    return null;
   }
-  if (percent < figure_nodes[last].percent) {
-    return { kind: 'never', percent, lowest };
-  }
+  const [, sign, whole, decimals = '', exponent = '0'] = found;
+  const value = times(
+    exact_fraction(BigInt(whole + decimals || '0')),
+    ten_to(Number(exponent) - decimals.length),
+  );
+  return sign === '-' ? exact_fraction(-value.n, value.d) : value;
+}
+
+// The figure's nodes as their decimals: JavaScript writes a double as the shortest decimal that
+// reads back as it.
+const exact_nodes = figure_nodes.map(({ distance, percent }) => ({
+  distance: exact_of(String(distance)),
+  percent: exact_of(String(percent)),
+}));
+
+// The percent at a distance of 0 or more, exactly, on the straight piece between the decimals
+// of its nodes; the last node's from it on.
+export function exact_percent_at(distance) {
   let upper = 1;
-  while (figure_nodes[upper].distance <= start || figure_nodes[upper].percent > percent) {
+  while (upper <= last && compare(exact_nodes[upper].distance, distance) <= 0) {
     ++upper;
   }
-  const a = figure_nodes[upper - 1];
-  const b = figure_nodes[upper];
-  if (percent === b.percent) {
-    return {
-      kind: 'at node',
-      distance: b.distance,
-      percent,
-      lower: a.distance,
-      upper: b.distance,
-      lowest,
-    };
+  if (upper > last) {
+    return exact_nodes[last].percent;
   }
-  const distance =
-    a.distance + ((a.percent - percent) / (a.percent - b.percent)) * (b.distance - a.distance);
-  return { kind: 'between', distance, percent, lower: a.distance, upper: b.distance, lowest };
+  const a = exact_nodes[upper - 1];
+  const b = exact_nodes[upper];
+  const part = divided_by(minus(distance, a.distance), minus(b.distance, a.distance));
+  return plus(a.percent, times(part, minus(b.percent, a.percent)));
+}
+
+// The level at a distance of a shock of level at start, exactly.
+export const exact_level_at = (level, start, distance) =>
+  divided_by(times(level, exact_percent_at(distance)), exact_percent_at(start));
+
+// Where a shock of level g at start falls to allowed g, read exactly from the texts typed:
+// { kind, node, crossing, percent, peak, lowest }, kind one of 'met', 'never', 'at node' and
+// 'between'; node is the one at the crossing or that ends its piece.
+export function falls_to(level_text, allowed_text, start_text) {
+  const level = exact_of(level_text);
+  const allowed = exact_of(allowed_text);
+  const start = exact_of(start_text) ?? exact_of('1e400'); // inf: beyond the last node
+  const at_start = exact_percent_at(start);
+  const percent = times(divided_by(allowed, level), at_start);
+  const peak = divided_by(times(level, exact_fraction(100n)), at_start);
+  const lowest = exact_level_at(level, start, exact_nodes[last].distance);
+  const answer = { percent, peak, lowest };
+  if (compare(allowed, level) >= 0) {
+    return { kind: 'met', ...answer };
+  }
+  if (compare(percent, exact_nodes[last].percent) < 0) {
+    return { kind: 'never', ...answer };
+  }
+  let node = 1;
+  while (compare(exact_nodes[node].percent, percent) > 0) {
+    ++node;
+  }
+  const a = exact_nodes[node - 1];
+  const b = exact_nodes[node];
+  if (compare(b.percent, percent) === 0) {
+    return { kind: 'at node', node, crossing: b.distance, ...answer };
+  }
+  const part = divided_by(minus(a.percent, percent), minus(a.percent, b.percent));
+  const crossing = plus(a.distance, times(part, minus(b.distance, a.distance)));
+  return { kind: 'between', node, crossing, ...answer };
+}
+
+// An exact number above 0 written in full with digits significant digits, rounded up, or to
+// the nearest with a tie to the even digit.
+export function exact_written(value, digits, how) {
+  let power = 0;
+  while (compare(value, ten_to(power)) < 0) {
+    --power;
+  }
+  while (compare(value, ten_to(power + 1)) >= 0) {
+    ++power;
+  }
+  const scaled = times(value, ten_to(digits - 1 - power));
+  let kept = scaled.n / scaled.d;
+  const rest = scaled.n - kept * scaled.d;
+  if (
+    how === 'up' ? rest > 0n : 2n * rest > scaled.d || (2n * rest === scaled.d && kept % 2n === 1n)
+  ) {
+    ++kept;
+  }
+  const written = times(exact_fraction(kept), ten_to(power - digits + 1));
+  const whole = written.n / written.d;
+  let decimals = '';
+  let remainder = written.n - whole * written.d;
+  while (remainder > 0n) {
+    remainder *= 10n;
+    decimals += String(remainder / written.d);
+    remainder %= written.d;
+  }
+  return decimals ? `${whole}.${decimals}` : String(whole);
 }
 
 // A value of 0 or more below 10^21 rounded to digits significant digits as the C library's
@@ -146,4 +233,50 @@ export function c_rounded(value, digits) {
     written = `${text.slice(0, power + 1)}.${text.slice(power + 1)}`;
   }
   return written.includes('.') ? written.replace(/0+$/, '').replace(/\.$/, '') : written;
+}
+
+// The sentence the page gives for where a shock of level g at start falls to allowed g, with
+// the numbers of the tests' own exact reading of the figure on the texts typed, and the label of
+// its mark: the distance rounded up, with more digits only where three would carry it past the
+// node that ends its piece; the percent and the peak to the nearest; at a node, the node's own
+// distance and percent; the floor with the fewest digits, three or more, that read above the
+// allowed level.
+export function expected_falls(start, level, allowed) {
+  const falls = falls_to(level, allowed, start);
+  if (falls.kind === 'met') {
+    return {
+      sentence: `The shock is already at or below ${allowed} g at the starting point, where it is ${level} g.`,
+      label: null,
+    };
+  }
+  if (falls.kind === 'never') {
+    let digits = 3;
+    let lowest = exact_written(falls.lowest, digits, 'nearest');
+    while (digits < 17 && compare(exact_of(lowest), exact_of(allowed)) <= 0) {
+      lowest = exact_written(falls.lowest, ++digits, 'nearest');
+    }
+    return {
+      sentence: `The shock never falls to ${allowed} g: the curve levels off at 4 % of the peak from 500 in on, ${lowest} g for this shock.`,
+      label: null,
+    };
+  }
+  const peak_text = exact_written(falls.peak, 3, 'nearest');
+  const peak = `${compare(exact_of(peak_text), falls.peak) === 0 ? '' : 'about '}${peak_text} g`;
+  const upper = String(figure_nodes[falls.node].distance);
+  if (falls.kind === 'at node') {
+    return {
+      sentence: `The shock falls to ${allowed} g at ${upper} in from the source: ${allowed} g is ${figure_nodes[falls.node].percent} % of the peak at the source (${peak}), the curve's value at its node at ${upper} in.`,
+      label: `${allowed} g at ${upper} in`,
+    };
+  }
+  let at = exact_written(falls.crossing, 3, 'up');
+  for (let digits = 4; compare(exact_of(at), exact_of(upper)) > 0; ++digits) {
+    at = exact_written(falls.crossing, digits, 'up');
+  }
+  const lower = String(figure_nodes[falls.node - 1].distance);
+  const percent = exact_written(falls.percent, 3, 'nearest');
+  return {
+    sentence: `The shock falls to ${allowed} g at ${at} in from the source: ${allowed} g is ${percent} % of the peak at the source (${peak}), which the curve reaches between its nodes at ${lower} in and ${upper} in.`,
+    label: `${allowed} g at ${at} in`,
+  };
 }

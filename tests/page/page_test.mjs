@@ -91,7 +91,13 @@ describe('the page', () => {
     );
     const footer = await page.locator('footer').innerText();
     assert.match(footer, /NASA CR 116406, Pyrotechnic Shock Data, Figure 3\.1/);
-    assert.match(footer, /velmora 1\.2\b/);
+    // The release's version, as its one record, the changelog's newest entry, gives it.
+    const changelog = readFileSync(
+      new URL('../../packaging/debian/changelog', import.meta.url),
+      'utf8',
+    );
+    const [, version] = /^velmora \(([0-9.]+)\) /.exec(changelog);
+    assert.ok(footer.includes(`velmora ${version}. `), footer);
     await page.getByText('MIT License', { exact: true }).click();
     assert.match(
       await page.locator('footer').innerText(),
@@ -229,6 +235,46 @@ describe('the page', () => {
     });
   }
 
+  // The longest numbers and texts the fields can give, each as a link: seventeen digits in
+  // every field, the smallest and the largest levels, and a level too small to write that the
+  // page once wrote out with 300 zeros.
+  const longest = [
+    '#start=0&end=500&level=1e7&allowed=1e-300',
+    '#start=499.99999999999994&end=1e308&level=9999999.9999999981&allowed=0.0010000000000000001',
+    '#start=12.345678901234567&end=70.976000000000013&level=1234567.8901234567&allowed=0.0012345678901234567',
+    '#start=0&end=5.3659000000000008&level=0.0010000000000000002&allowed=0.0010000000000000001',
+    `#start=12&end=100&level=1${',000'.repeat(40)}&allowed=${'9'.repeat(400)}`,
+  ];
+  for (const width of [360, 1280]) {
+    test(`no number or message is wider than its box at ${width} px`, async () => {
+      const { page, context } = await open_page(browser, { width, height: 800 });
+      for (const fragment of longest) {
+        await page.evaluate((given) => {
+          location.hash = given;
+        }, fragment);
+        await page.waitForFunction(
+          (given) => document.getElementById('level').value === decodeURIComponent(given),
+          /level=([^&]*)/.exec(fragment)[1],
+        );
+        const wider = await page.evaluate(() =>
+          [...document.querySelectorAll('.single p, .single dd, .single dt, .single label')]
+            .filter((box) => !box.matches('.visually-hidden') && box.offsetParent !== null)
+            .filter((box) => box.scrollWidth > box.clientWidth + 0.5)
+            .map((box) => `${box.id || box.tagName}: ${box.textContent.slice(0, 80)}`),
+        );
+        assert.deepEqual(wider, [], `wider than their boxes for ${fragment}`);
+        const overflow = await page.evaluate(
+          () => document.documentElement.scrollWidth - window.innerWidth,
+        );
+        assert.ok(
+          overflow <= 0,
+          `the page is ${overflow} px wider than the window for ${fragment}`,
+        );
+      }
+      await context.close();
+    });
+  }
+
   test("passes axe-core's checks in each state", async () => {
     const { page, context } = await open_page(browser);
     await page.evaluate(axe_source);
@@ -266,7 +312,7 @@ describe('the page', () => {
           await page.locator('#end').fill('100');
           await page.locator('#level').fill('5000');
           await page.locator('#allowed').fill('1000');
-          await page.locator('#falls-to').filter({ hasText: '70.6 in' }).waitFor();
+          await page.locator('#falls-to').filter({ hasText: '70.7 in' }).waitFor();
         },
       ],
       [
@@ -471,8 +517,8 @@ async function shown_state(page) {
 
 const worked_fragment = '#start=12&end=100&level=5000&allowed=1000';
 const worked_sentence =
-  'The shock falls to 1000 g at 70.6 in from the source: 1000 g is 15.3 % of the peak, ' +
-  'which the curve reaches between its nodes at 66.829 in and 70.976 in.';
+  'The shock falls to 1000 g at 70.7 in from the source: 1000 g is 15.3 % of the peak at the ' +
+  'source (about 6540 g), which the curve reaches between its nodes at 66.829 in and 70.976 in.';
 
 // Checks that a page shows the worked example with both levels.
 async function check_worked_example(page) {
@@ -482,7 +528,7 @@ async function check_worked_example(page) {
   assert.match(state.answer, /Remaining ratio, ending over starting point\s+0\.136/);
   assert.match(state.answer, /Level at the ending \(g\)\s+681/);
   assert.ok(state.answer.includes(worked_sentence), state.answer);
-  assert.ok(state.marks.includes('1000 g at 70.6 in'), state.marks.join(' | '));
+  assert.ok(state.marks.includes('1000 g at 70.7 in'), state.marks.join(' | '));
 }
 
 describe('the link in the address', () => {
@@ -507,15 +553,39 @@ describe('the link in the address', () => {
     await context.close();
   });
 
-  // Fragments whose parts do not read: each such part leaves its field at the default.
+  // Types texts into the fields, found by their labels, leaving each as a user tabbing on.
+  async function type_and_leave(page, texts) {
+    const labels = [
+      'Starting point (inch)',
+      'Ending (inch)',
+      'Level at the starting point (g)',
+      'Allowed level (g)',
+    ];
+    for (const [index, label] of labels.entries()) {
+      await page.getByLabel(label, { exact: true }).fill(texts[index]);
+      await page.getByLabel(label, { exact: true }).blur();
+    }
+  }
+
+  // Fragments whose parts do not all read: each part that names a field fills it as given, with
+  // the message typing it gives; a field the link does not name keeps its default.
   const broken = [
     { fragment: '#garbage', fields: ['12', '100', '', ''] },
-    { fragment: '#start=abc&end=%ZZ&level=5,000&allowed=&bogus=1', fields: ['12', '100', '', ''] },
-    { fragment: '#start&end=&level=%E0%A4%A&allowed=1 000', fields: ['12', '100', '', ''] },
-    { fragment: '#=12&&&START=20&end=1e&level=nan(&allowed=0x', fields: ['12', '100', '', ''] },
+    {
+      fragment: '#start=abc&end=%ZZ&level=5,000&allowed=&bogus=1',
+      fields: ['abc', '%ZZ', '5,000', ''],
+    },
+    {
+      fragment: '#start&end=&level=%E0%A4%A&allowed=1 000',
+      fields: ['12', '', '%E0%A4%A', '1 000'],
+    },
+    {
+      fragment: '#=12&&&START=20&end=1e&level=nan(&allowed=0x',
+      fields: ['12', '1e', 'nan(', '0x'],
+    },
     {
       fragment: '#start=20&end=oops&level=5000&allowed=1%2C000',
-      fields: ['20', '100', '5000', ''],
+      fields: ['20', 'oops', '5000', '1,000'],
     },
     {
       fragment: '#allowed=1000&bogus&level=5e3&start=%2B1.2e1',
@@ -523,14 +593,40 @@ describe('the link in the address', () => {
     },
   ];
   for (const { fragment, fields } of broken) {
-    test(`a link ${fragment} opens with each part that reads, and the defaults for the others`, async () => {
+    test(`a link ${fragment} opens with its parts as given, told as typing them is`, async () => {
       const { page, context, requests } = await open_page(browser, { url: page_url + fragment });
-      assert.deepEqual((await shown_state(page)).fields, fields);
-      assert.equal((await shown_state(page)).errors, '');
+      const opened = await shown_state(page);
+      assert.deepEqual(opened.fields, fields);
+      const { page: typed, context: typed_context } = await open_page(browser);
+      await type_and_leave(typed, fields);
+      assert.deepEqual(opened, await shown_state(typed));
       assert.deepEqual(requests, [page_url]);
+      await typed_context.close();
       await context.close();
     });
   }
+
+  test("a link's level with thousands separators gets the message typing it gets", async () => {
+    const { page, context } = await open_page(browser, {
+      url: `${page_url}#start=12&end=100&level=5%2C000&allowed=1%2C000%2C000`,
+    });
+    assert.equal(
+      await page.locator('#level-error').textContent(),
+      'Leave out the thousands separators: type the level at the starting point as 5000, not 5,000.',
+    );
+    assert.equal(
+      await page
+        .getByLabel('Level at the starting point (g)', { exact: true })
+        .getAttribute('aria-invalid'),
+      'true',
+    );
+    // Every separator dropped from the number advised, not only the first.
+    assert.equal(
+      await page.locator('#allowed-error').textContent(),
+      'Leave out the thousands separators: type the allowed level as 1000000, not 1,000,000.',
+    );
+    await context.close();
+  });
 
   test('typing keeps the fields in the address, replacing it rather than adding to the history', async () => {
     const { page, context } = await open_page(browser);
@@ -591,7 +687,7 @@ describe('the link in the address', () => {
     await page.evaluate((fragment) => {
       location.hash = fragment;
     }, worked_fragment);
-    await page.locator('#falls-to').filter({ hasText: '70.6 in' }).waitFor();
+    await page.locator('#falls-to').filter({ hasText: '70.7 in' }).waitFor();
     await check_worked_example(page);
     await page.evaluate(() => {
       location.hash = '#start=0&end=500&level=2500&allowed=100';
@@ -603,7 +699,8 @@ describe('the link in the address', () => {
       location.hash = '#start=x&level=%';
     });
     await page.locator('#falls-to').waitFor({ state: 'hidden' });
-    assert.deepEqual((await shown_state(page)).fields, ['12', '100', '', '']);
+    assert.deepEqual((await shown_state(page)).fields, ['x', '100', '%', '']);
+    assert.match(await page.locator('#start-error').textContent(), /^The starting point is not/);
     await context.close();
   });
 
@@ -621,7 +718,7 @@ describe('the link in the address', () => {
       await page.evaluate((fragment) => {
         location.hash = fragment;
       }, worked_fragment);
-      await page.locator('#falls-to').filter({ hasText: '70.6 in' }).waitFor();
+      await page.locator('#falls-to').filter({ hasText: '70.7 in' }).waitFor();
       await check_worked_example(page);
       assert.deepEqual(requests, [url]);
       assert.deepEqual(blocked, []);
@@ -758,7 +855,7 @@ describe('Copy result', () => {
     );
     const page = await context.newPage();
     await page.goto(url + worked_fragment);
-    await page.locator('#falls-to').filter({ hasText: '70.6 in' }).waitFor();
+    await page.locator('#falls-to').filter({ hasText: '70.7 in' }).waitFor();
     assert.equal(
       await page.evaluate(() => window.isSecureContext),
       false,

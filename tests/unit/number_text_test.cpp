@@ -1,5 +1,5 @@
-// Numbers written out in full with the C library's rounding, decimal ties included, exactly,
-// and with the digits that keep a value above a bound.
+// Numbers written out in full with the C library's rounding, decimal ties included, and
+// exactly.
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -102,37 +102,6 @@ TEST(write_exactly, writes_the_fewest_digits_that_read_back) {
     number_text text{};
     EXPECT_FALSE(velmora::write_exactly(inf, text));
     EXPECT_EQ(std::string(text.data()), "");
-}
-
-// The lowest level a shock of 5000 g at 12 inches reaches, 261.4339 g: written so that it
-// never reads as low as an allowed level it stays above.
-TEST(write_above, uses_the_digits_that_keep_it_above_the_bound) {
-    const double lowest = 5000 * velmora::evaluate_remaining_ratio(12, 500).ratio;
-    struct above_case {
-        double value;
-        double bound;
-        std::string text;
-    };
-    const above_case cases[] = {
-        {lowest, 200, "261"},          {lowest, 261, "261.4"},          {lowest, 261.4, "261.43"},
-        {lowest, 261.43, "261.434"},   {lowest, 261.433899, "261.434"}, {1000, 999.9999, "1000"},
-        {0.00126, 0.00125, "0.00126"},
-    };
-    for (const above_case& c : cases) {
-        number_text text{};
-        EXPECT_TRUE(velmora::write_above(c.value, c.bound, text)) << c.text;
-        EXPECT_EQ(std::string(text.data()), c.text) << "above " << c.bound;
-    }
-    // A value at or below the bound is never written above it, though its digits rounded up
-    // would read so.
-    for (const double bound : {lowest, 261.4339, inf}) {
-        number_text text{};
-        EXPECT_FALSE(velmora::write_above(lowest, bound, text)) << bound;
-        EXPECT_EQ(std::string(text.data()), "");
-    }
-    number_text text{};
-    EXPECT_FALSE(velmora::write_above(inf, 1, text));
-    EXPECT_FALSE(velmora::write_above(nan, 1, text));
 }
 
 }  // namespace

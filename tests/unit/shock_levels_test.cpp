@@ -1,35 +1,43 @@
 // Levels in g taken or refused, and where a shock falls to an allowed level, against the tests'
-// own reading of the figure.
+// own exact reading of the figure on the texts typed: the node ties from many starting points,
+// the distance written on the safe side, the floor written above the allowed level, and the
+// peak.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "exact_figure.hpp"
 #include "figure_curve.hpp"
-#include "number_text.hpp"
-#include "shock_curve.hpp"
 #include "shock_levels.hpp"
 
 namespace {
 
 using velmora::falls_kind;
 using velmora::level_verdict;
-using velmora::number_text;
+using velmora_test::compare;
+using velmora_test::exact;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-TEST(check_level, takes_levels_above_zero_up_to_ten_million_g) {
+TEST(check_level, takes_levels_from_a_thousandth_up_to_ten_million_g) {
     struct verdict_case {
         double level;
         level_verdict verdict;
     };
     const verdict_case cases[] = {
         {5000, level_verdict::accepted},
-        {std::numeric_limits<double>::denorm_min(), level_verdict::accepted},
+        {0.001, level_verdict::accepted},
         {1e7, level_verdict::accepted},
+        {std::nextafter(0.001, 0.0), level_verdict::below_lowest},
+        {0.0009, level_verdict::below_lowest},
+        {1e-300, level_verdict::below_lowest},
+        {std::numeric_limits<double>::denorm_min(), level_verdict::below_lowest},
         {0, level_verdict::not_above_zero},
         {-0.0, level_verdict::not_above_zero},
         {-5000, level_verdict::not_above_zero},
@@ -43,98 +51,526 @@ TEST(check_level, takes_levels_above_zero_up_to_ten_million_g) {
     }
 }
 
-// The allowed level as a percent of the peak, by the tests' own reading of the figure.
-double figure_percent_of(double level, double allowed, double start) {
-    return allowed / level * velmora_test::formula_percent_at(std::min(start, 500.0));
+// A case as typed: the starting point (inch), the level at it and the allowed level (g).
+struct typed_case {
+    std::string start;
+    std::string level;
+    std::string allowed;
+};
+
+std::ostream& operator<<(std::ostream& out, const typed_case& c) {
+    return out << "start " << c.start << ", level " << c.level << ", allowed " << c.allowed;
 }
 
-TEST(where_level_falls_to, every_kind) {
+// The engine's answer for the texts, read as the page reads a field: the nearest double.
+velmora::level_falls falls_of(const typed_case& c) {
+    return velmora::where_level_falls_to(std::strtod(c.level.c_str(), nullptr),
+                                         std::strtod(c.allowed.c_str(), nullptr),
+                                         std::strtod(c.start.c_str(), nullptr));
+}
+
+// A typed text, or a written one, read exactly.
+exact exactly(const std::string& text) {
+    const std::optional<exact> value = velmora_test::exact_of_text(text);
+    EXPECT_TRUE(value.has_value()) << text;
+    return value.value_or(velmora_test::exact_whole(0));
+}
+
+// The figure's answer for the texts, by the tests' own exact reading.
+velmora_test::exact_falls figure_falls_of(const typed_case& c) {
+    return velmora_test::exact_falls_to(exactly(c.level), exactly(c.allowed), exactly(c.start));
+}
+
+// A decimal as text: units of 10^-decimals, trailing zeros and point dropped.
+std::string decimal_text(std::int64_t units, int decimals) {
+    std::string digits = std::to_string(units);
+    if (decimals == 0) {
+        return digits;
+    }
+    const auto places = static_cast<std::size_t>(decimals);
+    if (digits.size() <= places) {
+        digits.insert(0, places + 1 - digits.size(), '0');
+    }
+    digits.insert(digits.size() - places, ".");
+    while (digits.back() == '0') {
+        digits.pop_back();
+    }
+    if (digits.back() == '.') {
+        digits.pop_back();
+    }
+    return digits;
+}
+
+// A node's distance in 10^-4 inch and its percent in 10^-3 percent: whole numbers, which the
+// figure's decimals are, as the check below each one's use makes sure.
+std::int64_t distance_units(std::size_t node) {
+    return std::llround(velmora_test::figure_nodes[node].distance * 1e4);
+}
+std::int64_t percent_units(std::size_t node) {
+    return std::llround(velmora_test::figure_nodes[node].percent * 1e3);
+}
+
+// 10^power, exactly.
+exact power_of_ten(int power) {
+    exact value = velmora_test::exact_whole(1);
+    for (; power > 0; --power) {
+        value = value * velmora_test::exact_whole(10);
+    }
+    for (; power < 0; ++power) {
+        value = value / velmora_test::exact_whole(10);
+    }
+    return value;
+}
+
+// The power of ten of a value's first significant digit, for a value above 0.
+int exponent_of(const exact& value) {
+    int exponent = 0;
+    while (compare(value, power_of_ten(exponent)) < 0) {
+        --exponent;
+    }
+    while (compare(value, power_of_ten(exponent + 1)) >= 0) {
+        ++exponent;
+    }
+    return exponent;
+}
+
+// True when a text is within a unit of the third significant digit of a value above it or below
+// it, as asked: the most a written number may lie from what it stands for.
+bool within_a_third_digit(const exact& written, const exact& value) {
+    const exact unit = power_of_ten(exponent_of(value) - 2);
+    const exact gap = compare(written, value) >= 0 ? written - value : value - written;
+    return compare(gap, unit) < 0;
+}
+
+// The significant digits of a decimal text without exponent, trailing zeros of a whole number
+// included.
+int significant_digits(const std::string& text) {
+    const std::size_t first = text.find_first_of("123456789");
+    int count = 0;
+    for (std::size_t at = first; at < text.size(); ++at) {
+        count += text[at] == '.' ? 0 : 1;
+    }
+    return count;
+}
+
+// A decimal text without exponent rounded up to digits significant digits, as text.
+std::string rounded_up(const std::string& text, int digits) {
+    std::string all;  // the digits without the point
+    std::size_t point = text.find('.');
+    point = point == std::string::npos ? text.size() : point;
+    for (const char c : text) {
+        if (c != '.') {
+            all += c;
+        }
+    }
+    const std::size_t first = all.find_first_not_of('0');
+    const std::size_t keep = first + static_cast<std::size_t>(digits);
+    if (keep >= all.size()) {
+        return text;
+    }
+    const bool cut = all.find_first_not_of('0', keep) != std::string::npos;
+    all.replace(keep, all.size() - keep, all.size() - keep, '0');
+    for (std::size_t at = keep; cut && at-- > 0;) {
+        if (all[at] != '9') {
+            ++all[at];
+            break;
+        }
+        all[at] = '0';
+        if (at == 0) {
+            all.insert(0, "1");
+            ++point;
+        }
+    }
+    return all.substr(0, point) + (point < all.size() ? "." + all.substr(point) : "");
+}
+
+TEST(where_level_falls_to, the_issues_cases_and_every_kind) {
     struct falls_case {
         const char* what;
-        double level;
-        double allowed;
-        double start;
+        typed_case typed;
         falls_kind kind;
-        double distance;  // to a micro-inch
         int node;
+        const char* distance;
+        const char* percent;
+        const char* peak;
+        const char* lowest;
     };
     const falls_case cases[] = {
-        {"sloped, the worked example", 5000, 1000, 12, falls_kind::between_nodes, 70.629516, 23},
-        {"from the flat stretch at the source", 1000, 950, 2, falls_kind::between_nodes, 6.603866,
-         2},
-        {"between 107.32 and 150 inches", 1000, 95, 0, falls_kind::between_nodes, 130.185701, 36},
-        {"at a node", 1000, 90, 0, falls_kind::at_node, 150, 36},
-        {"at the last node", 2500, 100, 0, falls_kind::at_node, 500, 40},
-        {"already met: the same level", 5000, 5000, 12, falls_kind::met_at_start, 12, -1},
-        {"already met: a higher level", 5000, 6000, 12, falls_kind::met_at_start, 12, -1},
-        {"already met beyond the last node", 1000, 1000, 600, falls_kind::met_at_start, 600, -1},
-        {"already met at an infinite starting point", 1000, 1000, inf, falls_kind::met_at_start,
-         inf, -1},
-        {"never: below the curve's last level", 5000, 200, 12, falls_kind::never, inf, -1},
-        {"never: from beyond the last node", 1000, 500, 600, falls_kind::never, inf, -1},
-        {"never: from an infinite starting point", 1000, 500, inf, falls_kind::never, inf, -1},
-        {"a negative starting point", 5000, 1000, -1, falls_kind::off_the_curve, -1, -1},
-        {"a NaN starting point", 5000, 1000, nan, falls_kind::off_the_curve, nan, -1},
-        {"a level of 0", 0, 1000, 12, falls_kind::off_the_curve, 12, -1},
-        {"an allowed level above the limit", 5000, 2e7, 12, falls_kind::off_the_curve, 12, -1},
+        {"the worked example, rounded up",
+         {"12", "5000", "1000"},
+         falls_kind::between_nodes,
+         23,
+         "70.7",
+         "15.3",
+         "6540",
+         ""},
+        {"exactly 4 %, reached at 500 in (never, by doubles)",
+         {"47.805", "24124", "4000"},
+         falls_kind::at_node,
+         40,
+         "500",
+         "4",
+         "100000",
+         ""},
+        {"exactly 4 %, from node 8 (an error, by doubles)",
+         {"23.902", "492.1", "40"},
+         falls_kind::at_node,
+         40,
+         "500",
+         "4",
+         "1000",
+         ""},
+        {"exactly node 3's level from the source",
+         {"0", "1000", "804.69"},
+         falls_kind::at_node,
+         3,
+         "10.854",
+         "80.469",
+         "1000",
+         ""},
+        {"just past node 11, rounded up past it",
+         {"26.04", "15974", "13101"},
+         falls_kind::between_nodes,
+         12,
+         "31.9",
+         "37.5",
+         "34900",
+         ""},
+        {"four digits where three pass the node",
+         {"0", "1000", "593.2"},
+         falls_kind::between_nodes,
+         6,
+         "18.78",
+         "59.3",
+         "1000",
+         ""},
+        {"from the flat stretch at the source",
+         {"2", "1000", "950"},
+         falls_kind::between_nodes,
+         2,
+         "6.61",
+         "95",
+         "1000",
+         ""},
+        {"between 107.32 and 150 inches",
+         {"0", "1000", "95"},
+         falls_kind::between_nodes,
+         36,
+         "131",
+         "9.5",
+         "1000",
+         ""},
+        {"at a node", {"0", "1000", "90"}, falls_kind::at_node, 36, "150", "9", "1000", ""},
+        {"at the last node", {"0", "2500", "100"}, falls_kind::at_node, 40, "500", "4", "2500", ""},
+        {"on the starting point's own piece",
+         {"12", "5000", "4900"},
+         falls_kind::between_nodes,
+         4,
+         "12.5",
+         "75",
+         "6540",
+         ""},
+        {"already met: the same level",
+         {"12", "5000", "5000"},
+         falls_kind::met_at_start,
+         -1,
+         "",
+         "",
+         "6540",
+         ""},
+        {"already met: a higher level",
+         {"12", "5000", "6000"},
+         falls_kind::met_at_start,
+         -1,
+         "",
+         "",
+         "6540",
+         ""},
+        {"already met beyond the last node",
+         {"600", "1000", "1000"},
+         falls_kind::met_at_start,
+         -1,
+         "",
+         "",
+         "25000",
+         ""},
+        {"already met at an infinite starting point",
+         {"inf", "1000", "1000"},
+         falls_kind::met_at_start,
+         -1,
+         "",
+         "",
+         "25000",
+         ""},
+        {"never: the floor to three digits",
+         {"12", "5000", "200"},
+         falls_kind::never,
+         -1,
+         "",
+         "",
+         "6540",
+         "261"},
+        {"never: the floor with the digits that keep it above",
+         {"12", "5000", "261"},
+         falls_kind::never,
+         -1,
+         "",
+         "",
+         "6540",
+         "261.4"},
+        {"never, by less than a tenth of a g",
+         {"12", "5000", "261.4"},
+         falls_kind::never,
+         -1,
+         "",
+         "",
+         "6540",
+         "261.43"},
+        {"never, by a thousandth of a g",
+         {"12", "5000", "261.433"},
+         falls_kind::never,
+         -1,
+         "",
+         "",
+         "6540",
+         "261.434"},
+        {"never: 999.9999 g below 1000 g",
+         {"600", "1000", "999.9999"},
+         falls_kind::never,
+         -1,
+         "",
+         "",
+         "25000",
+         "1000"},
+        {"never: from beyond the last node",
+         {"600", "1000", "500"},
+         falls_kind::never,
+         -1,
+         "",
+         "",
+         "25000",
+         "1000"},
+        {"never: from an infinite starting point",
+         {"inf", "1000", "500"},
+         falls_kind::never,
+         -1,
+         "",
+         "",
+         "25000",
+         "1000"},
+        {"never: the least levels",
+         {"0", "10000000", "0.001"},
+         falls_kind::never,
+         -1,
+         "",
+         "",
+         "10000000",
+         "400000"},
+        {"a negative starting point",
+         {"-1", "5000", "1000"},
+         falls_kind::off_the_curve,
+         -1,
+         "",
+         "",
+         "",
+         ""},
+        {"a NaN starting point",
+         {"nan", "5000", "1000"},
+         falls_kind::off_the_curve,
+         -1,
+         "",
+         "",
+         "",
+         ""},
+        {"a level below a thousandth of a g",
+         {"0", "0.0009", "0.0001"},
+         falls_kind::off_the_curve,
+         -1,
+         "",
+         "",
+         "",
+         ""},
+        {"an allowed level of 1e-300 g",
+         {"0", "10000000", "1e-300"},
+         falls_kind::off_the_curve,
+         -1,
+         "",
+         "",
+         "",
+         ""},
+        {"an allowed level above the limit",
+         {"12", "5000", "2e7"},
+         falls_kind::off_the_curve,
+         -1,
+         "",
+         "",
+         "",
+         ""},
     };
     for (const falls_case& c : cases) {
-        const velmora::level_falls falls =
-            velmora::where_level_falls_to(c.level, c.allowed, c.start);
+        const velmora::level_falls falls = falls_of(c.typed);
         EXPECT_EQ(falls.kind, c.kind) << c.what;
         EXPECT_EQ(falls.node, c.node) << c.what;
-        EXPECT_TRUE(falls.distance == c.distance || std::fabs(falls.distance - c.distance) < 1e-6 ||
-                    (std::isnan(c.distance) && std::isnan(falls.distance)))
-            << c.what << ": " << falls.distance;
-        if (c.kind != falls_kind::off_the_curve) {
-            EXPECT_NEAR(falls.percent, figure_percent_of(c.level, c.allowed, c.start), 1e-12)
-                << c.what;
+        EXPECT_STREQ(falls.distance_text.data(), c.distance) << c.what;
+        EXPECT_STREQ(falls.percent_text.data(), c.percent) << c.what;
+        EXPECT_STREQ(falls.peak_text.data(), c.peak) << c.what;
+        EXPECT_STREQ(falls.lowest_text.data(), c.lowest) << c.what;
+        if (c.kind == falls_kind::at_node) {
+            EXPECT_EQ(falls.distance,
+                      velmora_test::figure_nodes[static_cast<std::size_t>(c.node)].distance);
+        }
+    }
+    // The peak is exact where the level is at the source's flat stretch or the last node's.
+    EXPECT_TRUE(falls_of({"0", "1000", "90"}).peak_exact);
+    EXPECT_TRUE(falls_of({"47.805", "24124", "4000"}).peak_exact);
+    EXPECT_FALSE(falls_of({"12", "5000", "1000"}).peak_exact);
+}
+
+// The ties: a level and an allowed level whose decimals put the allowed level exactly on a later
+// node's percent, from a starting point at each node, halfway along each sloped piece, and at the
+// source with several levels. Each tie is that node, written as the node's own distance.
+std::vector<typed_case> node_ties() {
+    std::vector<typed_case> ties;
+    const std::size_t last = velmora_test::last_figure_node;
+    // From node i, of percent p_i: the level p_i or 1000 p_i, the allowed p_j or 1000 p_j.
+    for (std::size_t i = 0; i < last; ++i) {
+        const std::string start =
+            velmora_test::shortest_text(velmora_test::figure_nodes[i].distance);
+        for (std::size_t j = i + 1; j <= last; ++j) {
+            if (percent_units(j) < percent_units(i)) {
+                ties.push_back(
+                    {start, decimal_text(percent_units(i), 0), decimal_text(percent_units(j), 0)});
+                ties.push_back(
+                    {start, decimal_text(percent_units(i), 3), decimal_text(percent_units(j), 3)});
+            }
+        }
+    }
+    // From halfway along the piece from node i to node i + 1, where the percent is the mean of
+    // theirs: the level 1000 times it.
+    for (std::size_t i = 1; i < last; ++i) {
+        const std::string start = decimal_text(5 * (distance_units(i) + distance_units(i + 1)), 5);
+        const std::int64_t mean = 5 * (percent_units(i) + percent_units(i + 1));  // 10^-4 %
+        for (std::size_t j = i + 1; j <= last; ++j) {
+            if (10 * percent_units(j) < mean) {
+                ties.push_back({start, decimal_text(mean, 1), decimal_text(percent_units(j), 0)});
+            }
+        }
+    }
+    // From the source and the flat stretch: 1000 g, 5000 g and 1 g.
+    for (const char* start : {"0", "2.5", "5.3659"}) {
+        for (std::size_t j = 2; j <= last; ++j) {
+            ties.push_back({start, "1000", decimal_text(percent_units(j), 2)});
+            ties.push_back({start, "5000", decimal_text(50 * percent_units(j), 3)});
+            ties.push_back({start, "1", decimal_text(percent_units(j), 5)});
+        }
+    }
+    return ties;
+}
+
+TEST(where_level_falls_to, every_node_tie_is_the_node_from_any_starting_point) {
+    for (std::size_t node = 0; node <= velmora_test::last_figure_node; ++node) {
+        ASSERT_EQ(compare(exactly(decimal_text(distance_units(node), 4)),
+                          velmora_test::exact_figure_node(node).distance),
+                  0);
+        ASSERT_EQ(compare(exactly(decimal_text(percent_units(node), 3)),
+                          velmora_test::exact_figure_node(node).percent),
+                  0);
+    }
+    for (const typed_case& tie : node_ties()) {
+        const velmora_test::exact_falls figure = figure_falls_of(tie);
+        ASSERT_EQ(figure.kind, "at_node") << tie;  // the test's own ties are ties
+        const velmora::level_falls falls = falls_of(tie);
+        const velmora_test::figure_node node = velmora_test::figure_nodes[figure.node];
+        ASSERT_EQ(falls.kind, falls_kind::at_node) << tie;
+        ASSERT_EQ(falls.node, static_cast<int>(figure.node)) << tie;
+        ASSERT_EQ(falls.distance, node.distance) << tie;
+        ASSERT_EQ(falls.distance_text.data(), velmora_test::shortest_text(node.distance)) << tie;
+        ASSERT_EQ(falls.percent_text.data(), velmora_test::shortest_text(node.percent)) << tie;
+    }
+}
+
+// Levels and starting points as people type them, and allowed levels from a thousandth of the
+// level to all of it: the kind and node are the figure's; a crossing between nodes is written
+// rounded up, the curve at or below the allowed level there, no further than the third digit
+// asks and never past the node that ends its piece but where three digits would pass it; a
+// floor reads above the allowed level; the peak is the nearest.
+TEST(where_level_falls_to, typed_levels_are_decided_exactly_and_written_on_the_safe_side) {
+    struct typed_level {
+        std::int64_t units;
+        int decimals;
+    };
+    const typed_level levels[] = {{1, 0},      {50, 0}, {1000, 0},    {5000, 0},
+                                  {123456, 1}, {1, 3},  {10000000, 0}};
+    const char* starts[] = {"0",      "2.5", "12",    "26.04", "47.805",
+                            "66.829", "100", "107.3", "250",   "499.9"};
+    for (const char* start : starts) {
+        for (const typed_level level : levels) {
+            for (std::int64_t thousandths = 1; thousandths <= 1000; thousandths += 13) {
+                const typed_case c{start, decimal_text(level.units, level.decimals),
+                                   decimal_text(level.units * thousandths, level.decimals + 3)};
+                const velmora::level_falls falls = falls_of(c);
+                if (std::strtod(c.allowed.c_str(), nullptr) < velmora::lowest_level) {
+                    ASSERT_EQ(falls.kind, falls_kind::off_the_curve) << c;
+                    continue;
+                }
+                const velmora_test::exact_falls figure = figure_falls_of(c);
+                ASSERT_STREQ(velmora::name_of(falls.kind), figure.kind.c_str()) << c;
+                const exact level_at_start = exactly(c.level);
+                const exact allowed = exactly(c.allowed);
+                const exact peak = level_at_start * velmora_test::exact_whole(100) /
+                                   velmora_test::exact_percent_at(exactly(c.start));
+                ASSERT_TRUE(within_a_third_digit(exactly(falls.peak_text.data()), peak)) << c;
+                if (falls.kind == falls_kind::never) {
+                    const exact lowest = velmora_test::exact_level_at(
+                        level_at_start, exactly(c.start), velmora_test::exact_whole(500));
+                    const exact floor = exactly(falls.lowest_text.data());
+                    ASSERT_GT(compare(floor, allowed), 0) << c;
+                    ASSERT_TRUE(within_a_third_digit(floor, lowest)) << c;
+                }
+                if (falls.kind != falls_kind::between_nodes) {
+                    continue;
+                }
+                ASSERT_EQ(falls.node, static_cast<int>(figure.node)) << c;
+                const std::string text = falls.distance_text.data();
+                const exact written = exactly(text);
+                const exact upper = velmora_test::exact_figure_node(figure.node).distance;
+                ASSERT_GE(compare(written, figure.crossing), 0) << c << ": " << text;
+                ASSERT_LE(
+                    compare(velmora_test::exact_level_at(level_at_start, exactly(c.start), written),
+                            allowed),
+                    0)
+                    << c << ": " << text;
+                ASSERT_LE(compare(written, upper), 0) << c << ": " << text;
+                ASSERT_TRUE(within_a_third_digit(written, figure.crossing)) << c << ": " << text;
+                const int digits = significant_digits(text);
+                if (digits > 3) {
+                    ASSERT_GT(compare(exactly(rounded_up(text, digits - 1)), upper), 0)
+                        << c << ": " << text << " has more digits than it needs";
+                }
+            }
         }
     }
 }
 
-TEST(where_level_falls_to, the_lowest_level_is_the_level_beyond_the_last_node) {
-    // 5000 g at 12 inches: 5000 x 4 / 76.501 g from 500 inches on.
-    EXPECT_NEAR(velmora::where_level_falls_to(5000, 200, 12).lowest_level, 261.43389900808484,
-                1e-9);
-    EXPECT_EQ(velmora::where_level_falls_to(1000, 500, 600).lowest_level, 1000);
-    EXPECT_EQ(velmora::where_level_falls_to(1000, 500, inf).lowest_level, 1000);
-}
-
-// Levels and starting points as people type them: where the shock never falls to the allowed
-// level, its lowest level can always be written above it; where it falls between two nodes
-// or at one, the node given is the one at or just past the distance.
-TEST(where_level_falls_to, typed_levels_keep_their_promises) {
-    for (const double start : {0.0, 2.5, 12.0, 66.829, 100.0, 250.0, 499.9, 500.0, 650.0}) {
-        for (const double level : {1.0, 50.0, 1000.0, 5000.0, 12345.6, 1e7}) {
-            for (int thousandths = 1; thousandths <= 1000; ++thousandths) {
-                const double allowed = level * thousandths / 1000;
-                const velmora::level_falls falls =
-                    velmora::where_level_falls_to(level, allowed, start);
-                const auto node = static_cast<std::size_t>(falls.node);
-                switch (falls.kind) {
-                    case falls_kind::never: {
-                        number_text text{};
-                        ASSERT_TRUE(velmora::write_above(falls.lowest_level, allowed, text))
-                            << level << " g at " << start << " to " << allowed << " g";
-                        break;
-                    }
-                    case falls_kind::between_nodes:
-                    case falls_kind::at_node:
-                        ASSERT_GT(falls.distance, start);
-                        ASSERT_LT(velmora_test::figure_nodes[node - 1].distance, falls.distance);
-                        ASSERT_EQ(falls.kind == falls_kind::at_node,
-                                  velmora_test::figure_nodes[node].distance == falls.distance);
-                        ASSERT_LE(falls.distance, velmora_test::figure_nodes[node].distance);
-                        break;
-                    case falls_kind::met_at_start:
-                        ASSERT_EQ(falls.distance, start);
-                        ASSERT_LE(velmora_test::formula_percent_at(start), falls.percent);
-                        break;
-                    case falls_kind::off_the_curve:
-                        FAIL() << level << " g at " << start << " to " << allowed << " g";
-                }
-            }
+// The longest numbers: seventeen digits typed in every field, where the exact fractions grow
+// largest, are still worked out, and every number written fits its box.
+TEST(where_level_falls_to, seventeen_digits_are_worked_out_and_written_short_enough) {
+    const typed_case cases[] = {
+        {"12.345678901234567", "9999999.9999999981", "0.0012345678901234567"},
+        {"499.99999999999994", "1234567.8901234567", "1234567.8901234566"},
+        {"5.3659000000000008", "0.0010000000000000002", "0.0010000000000000001"},
+        {"70.976000000000013", "9876543.2109876543", "1234567.8901234567"},
+        {"12", "5000", "261.43389900808483"},
+    };
+    for (const typed_case& c : cases) {
+        const velmora::level_falls falls = falls_of(c);
+        EXPECT_NE(falls.kind, falls_kind::not_worked_out) << c;
+        EXPECT_NE(falls.kind, falls_kind::off_the_curve) << c;
+        for (const velmora::number_text* text :
+             {&falls.distance_text, &falls.percent_text, &falls.peak_text, &falls.lowest_text}) {
+            EXPECT_LE(std::string(text->data()).size(),
+                      static_cast<std::size_t>(velmora::longest_answer_number))
+                << c << ": " << text->data();
         }
     }
 }

@@ -88,31 +88,45 @@ void drop_trailing_zeros(text_writer& writer) {
     writer.text.at(writer.length) = '\0';
 }
 
-// Lays rounded digits out without exponent: zeros after them up to the point, or zeros
-// between the point and them.
-void lay_out(const rounded_digits& rounded, text_writer& writer) {
-    if (rounded.negative) {
-        put(writer, '-');
-    }
-    const int before_point = rounded.exponent + 1;
+// Lays digits out without exponent, the first standing for its digit times ten to the power
+// exponent: zeros after them up to the point, or zeros between the point and them.
+void lay_out(std::string_view digits, int exponent, text_writer& writer) {
+    const int before_point = exponent + 1;
     if (before_point <= 0) {
         put(writer, '0');
         put(writer, '.');
         for (int zero = 0; zero < -before_point; ++zero) {
             put(writer, '0');
         }
-        for (std::size_t index = 0; index < rounded.count; ++index) {
-            put(writer, rounded.digits.at(index));
+        for (const char digit : digits) {
+            put(writer, digit);
         }
         return;
     }
     const auto whole_digits = static_cast<std::size_t>(before_point);
-    for (std::size_t index = 0; index < std::max(whole_digits, rounded.count); ++index) {
+    for (std::size_t index = 0; index < std::max(whole_digits, digits.size()); ++index) {
         if (index == whole_digits) {
             put(writer, '.');
         }
-        put(writer, index < rounded.count ? rounded.digits.at(index) : '0');
+        put(writer, index < digits.size() ? digits[index] : '0');
     }
+}
+
+// Writes digits in full after a minus sign when negative; false, with the text empty, when
+// they do not fit.
+bool write_laid_out(std::string_view digits, int exponent, bool negative, number_text& text) {
+    text_writer writer{text, 0, true};
+    text.front() = '\0';
+    if (negative) {
+        put(writer, '-');
+    }
+    lay_out(digits, exponent, writer);
+    if (!writer.fits) {
+        text.front() = '\0';
+        return false;
+    }
+    drop_trailing_zeros(writer);
+    return true;
 }
 
 // True when text reads back, by the C library, as a number for which test holds.
@@ -132,14 +146,8 @@ bool write_in_full(double value, int digits, number_text& text) {
         !round_to_digits(value, digits, rounded)) {
         return false;
     }
-    text_writer writer{text, 0, true};
-    lay_out(rounded, writer);
-    if (!writer.fits) {
-        text.front() = '\0';
-        return false;
-    }
-    drop_trailing_zeros(writer);
-    return true;
+    return write_laid_out(std::string_view(rounded.digits.data(), rounded.count), rounded.exponent,
+                          rounded.negative, text);
 }
 
 bool write_exactly(double value, number_text& text) {
@@ -153,19 +161,15 @@ bool write_exactly(double value, number_text& text) {
     return false;
 }
 
-bool write_above(double value, double bound, number_text& text) {
+bool write_digits_in_full(std::string_view digits, int exponent, number_text& text) {
     text.front() = '\0';
-    if (!(value > bound)) {
-        return false;  // rounded up, its digits could read above the bound all the same
+    const bool all_digits = std::all_of(digits.begin(), digits.end(),
+                                        [](char digit) { return digit >= '0' && digit <= '9'; });
+    if (digits.empty() || digits.size() > static_cast<std::size_t>(most_significant_digits) ||
+        !all_digits) {
+        return false;
     }
-    for (int digits = 3; digits <= most_significant_digits; ++digits) {
-        if (write_in_full(value, digits, text) &&
-            reads_back(text, [bound](double read) { return read > bound; })) {
-            return true;
-        }
-    }
-    text.front() = '\0';
-    return false;
+    return write_laid_out(digits, exponent, false, text);
 }
 
 }  // namespace velmora

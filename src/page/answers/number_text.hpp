@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace velmora {
 
@@ -26,7 +27,8 @@ bool write_in_full(double value, int digits, number_text& text);
 // Writes a finite value in full with the fewest significant digits that read back as it.
 bool write_exactly(double value, number_text& text);
 
-// Writes a value above bound in full with the fewest digits, three or more, that read above it.
-bool write_above(double value, double bound, number_text& text);
+// Writes decimal digits (1 to 17 of '0' to '9') in full without exponent, the first of them
+// standing for its digit times ten to the power exponent; trailing zeros and point dropped.
+bool write_digits_in_full(std::string_view digits, int exponent, number_text& text);
 
 }  // namespace velmora

@@ -1,9 +1,12 @@
 #include "shock_levels.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
 
+#include "exact_numbers.hpp"
 #include "shock_curve.hpp"
 
 namespace velmora {
@@ -14,6 +17,8 @@ const char* name_of(level_verdict verdict) {
             return "accepted";
         case level_verdict::not_above_zero:
             return "not_above_zero";
+        case level_verdict::below_lowest:
+            return "below_lowest";
         case level_verdict::above_limit:
             return "above_limit";
         case level_verdict::not_a_number:
@@ -34,6 +39,8 @@ const char* name_of(falls_kind kind) {
             return "never";
         case falls_kind::off_the_curve:
             return "off_the_curve";
+        case falls_kind::not_worked_out:
+            return "not_worked_out";
     }
     return "";
 }
@@ -45,50 +52,179 @@ level_verdict check_level(double level) {
     if (!(level > 0)) {
         return level_verdict::not_above_zero;
     }
+    if (level < lowest_level) {
+        return level_verdict::below_lowest;
+    }
     return level > highest_level ? level_verdict::above_limit : level_verdict::accepted;
 }
 
+namespace {
+
+// Significant digits of the numbers the answer works out.
+constexpr int shown_digits = 3;
+
+// A node's distance (inch) and percent as the decimals of the curve's table.
+struct exact_node {
+    exact_number distance;
+    exact_number percent;
+};
+
+// A node of the curve's table, by its index.
+exact_node node_of(std::size_t node) {
+    return {exact_decimal_of(shock_curve.node_distance.at(node)),
+            exact_decimal_of(shock_curve.node_percent.at(node))};
+}
+
+// The index of the curve's last node.
+std::size_t last_node() {
+    return static_cast<std::size_t>(shock_curve.last_node);
+}
+
+// The percent at a distance of 0 or more, exactly on the straight piece between the decimals
+// of its nodes; only a sloped piece needs the distance's own decimals.
+exact_number exact_percent_at(double distance) {
+    const std::size_t last = last_node();
+    if (distance >= shock_curve.node_distance.at(last)) {
+        return exact_decimal_of(shock_curve.node_percent.at(last));
+    }
+    std::size_t lower = 0;
+    while (shock_curve.node_distance.at(lower + 1) <= distance) {
+        ++lower;
+    }
+    const double lower_percent = shock_curve.node_percent.at(lower);
+    if (distance == shock_curve.node_distance.at(lower) ||
+        lower_percent == shock_curve.node_percent.at(lower + 1)) {
+        return exact_decimal_of(lower_percent);
+    }
+    const exact_node a = node_of(lower);
+    const exact_node b = node_of(lower + 1);
+    const exact_number part =
+        divided_by(minus(exact_decimal_of(distance), a.distance), minus(b.distance, a.distance));
+    return minus(a.percent, times(part, minus(a.percent, b.percent)));
+}
+
+// The first node at or below percent, which must be at or above the last node's: the node
+// that ends the piece where the curve falls to it.
+std::size_t first_node_at_or_below(const exact_number& percent) {
+    std::size_t node = 1;
+    while (node < last_node() && compare(node_of(node).percent, percent) > 0) {
+        ++node;
+    }
+    return node;
+}
+
+// Where the straight piece that ends at node falls to percent, which lies between its two
+// nodes' percents.
+exact_number crossing_on_piece(std::size_t node, const exact_number& percent) {
+    const exact_node a = node_of(node - 1);
+    const exact_node b = node_of(node);
+    const exact_number part = divided_by(minus(a.percent, percent), minus(a.percent, b.percent));
+    return plus(a.distance, times(part, minus(b.distance, a.distance)));
+}
+
+// Writes a crossing rounded up with the fewest digits, three or more, that keep it at or
+// before bound, the node that ends its piece.
+bool write_crossing(const exact_number& crossing, const exact_number& bound, number_text& text) {
+    for (int digits = shown_digits; digits <= most_significant_digits; ++digits) {
+        if (write_exact(crossing, digits, rounding::up, text) &&
+            compare(exact_decimal_of(std::string_view(text.data())), bound) <= 0) {
+            return true;
+        }
+    }
+    text.front() = '\0';
+    return false;
+}
+
+// Writes a value above bound to the nearest with the fewest digits, three or more, that read
+// above it; where none up to 17 do, rounded up at 17 digits, which reads above it too.
+bool write_lowest_above(const exact_number& value, const exact_number& bound, number_text& text) {
+    for (int digits = shown_digits; digits <= most_significant_digits; ++digits) {
+        if (write_exact(value, digits, rounding::nearest_even, text) &&
+            compare(exact_decimal_of(std::string_view(text.data())), bound) > 0) {
+            return true;
+        }
+    }
+    return write_exact(value, most_significant_digits, rounding::up, text) &&
+           compare(exact_decimal_of(std::string_view(text.data())), bound) > 0;
+}
+
+// Writes the peak that level at a starting point of percent stands for, and whether the text
+// is the peak exactly.
+bool write_peak(const exact_number& level, const exact_number& percent, level_falls& answer) {
+    const exact_number peak = divided_by(times(level, exact_whole_number(100)), percent);
+    if (!write_exact(peak, shown_digits, rounding::nearest_even, answer.peak_text)) {
+        return false;
+    }
+    answer.peak_exact =
+        compare(exact_decimal_of(std::string_view(answer.peak_text.data())), peak) == 0;
+    return true;
+}
+
+// Decides where the shock falls to percent from start on, past start's piece, and writes the
+// distance and the percent; false when it cannot.
+bool decide_crossing(const exact_number& percent, level_falls& answer) {
+    const std::size_t node = first_node_at_or_below(percent);
+    const exact_node upper = node_of(node);
+    answer.node = static_cast<int>(node);
+    if (compare(upper.percent, percent) == 0) {
+        answer.kind = falls_kind::at_node;
+        answer.distance = shock_curve.node_distance.at(node);
+        return write_exactly(answer.distance, answer.distance_text) &&
+               write_exactly(shock_curve.node_percent.at(node), answer.percent_text);
+    }
+    const exact_number crossing = crossing_on_piece(node, percent);
+    answer.kind = falls_kind::between_nodes;
+    answer.distance = nearest_double(crossing);
+    return crossing.worked_out && write_crossing(crossing, upper.distance, answer.distance_text) &&
+           write_exact(percent, shown_digits, rounding::nearest_even, answer.percent_text);
+}
+
+// An answer for a starting point: nothing decided yet.
+level_falls empty_answer(double start) {
+    level_falls answer{};
+    answer.kind = falls_kind::off_the_curve;
+    answer.distance = start;
+    answer.node = -1;
+    return answer;
+}
+
+// Marks an answer as not worked out, its texts empty.
+level_falls not_worked_out(double start) {
+    level_falls answer = empty_answer(start);
+    answer.kind = falls_kind::not_worked_out;
+    return answer;
+}
+
+}  // namespace
+
 level_falls where_level_falls_to(double level, double allowed, double start) {
-    const auto last = static_cast<std::size_t>(shock_curve.last_node);
-    const double last_distance = shock_curve.node_distance.at(last);
-    level_falls answer{falls_kind::off_the_curve, start, 0, -1, 0};
+    level_falls answer = empty_answer(start);
     if (!(start >= 0) || check_level(level) != level_verdict::accepted ||
         check_level(allowed) != level_verdict::accepted) {
         return answer;
     }
-    const double at_start = percent_remaining_at(start);
-    answer.percent = allowed / level * at_start;
-    // Beyond the last node the curve is flat, so an infinite starting point reads as the last
-    // node, where the curve already has the value it keeps.
-    answer.lowest_level =
-        level * evaluate_remaining_ratio(start, std::max(start, last_distance)).ratio;
-    if (allowed >= level) {
+    const exact_number exact_level = exact_decimal_of(level);
+    const exact_number exact_allowed = exact_decimal_of(allowed);
+    const exact_number at_start = exact_percent_at(start);
+    const exact_number percent = divided_by(times(exact_allowed, at_start), exact_level);
+    const exact_number last_percent = node_of(last_node()).percent;
+    const exact_number lowest = divided_by(times(exact_level, last_percent), at_start);
+    if (!percent.worked_out || !lowest.worked_out || !write_peak(exact_level, at_start, answer)) {
+        return not_worked_out(start);
+    }
+    answer.percent = nearest_double(percent);
+    answer.lowest_level = nearest_double(lowest);
+    bool written = true;
+    if (compare(exact_allowed, exact_level) >= 0) {
         answer.kind = falls_kind::met_at_start;
-        return answer;
-    }
-    const double from = std::min(start, last_distance);
-    const double distance = distance_where_percent_falls_to(answer.percent, from);
-    if (std::isnan(distance)) {
-        return answer;
-    }
-    if (std::isinf(distance)) {
+    } else if (compare(percent, last_percent) < 0) {
         answer.kind = falls_kind::never;
-        answer.distance = distance;
-        return answer;
+        answer.distance = std::numeric_limits<double>::infinity();
+        written = write_lowest_above(lowest, exact_allowed, answer.lowest_text);
+    } else {
+        written = decide_crossing(percent, answer);
     }
-    if (distance == from) {
-        answer.kind = falls_kind::met_at_start;
-        return answer;
-    }
-    std::size_t node = 1;
-    while (node < last && shock_curve.node_distance.at(node) < distance) {
-        ++node;
-    }
-    answer.distance = distance;
-    answer.node = static_cast<int>(node);
-    answer.kind = shock_curve.node_distance.at(node) == distance ? falls_kind::at_node
-                                                                 : falls_kind::between_nodes;
-    return answer;
+    return written ? answer : not_worked_out(start);
 }
 
 }  // namespace velmora

@@ -148,6 +148,10 @@ const char* velmora_check_level(double level) {
     return name_of(check_level(level));
 }
 
+double velmora_lowest_level() {
+    return lowest_level;
+}
+
 double velmora_highest_level() {
     return highest_level;
 }
@@ -165,26 +169,33 @@ double velmora_falls_distance() {
     return answers.falls.distance;
 }
 
-double velmora_falls_percent() {
-    return answers.falls.percent;
-}
-
 int velmora_falls_node() {
     return answers.falls.node;
 }
 
-double velmora_falls_lowest_level() {
-    return answers.falls.lowest_level;
+const char* velmora_falls_text(int part) {
+    switch (part) {
+        case 0:
+            return answers.falls.distance_text.data();
+        case 1:
+            return answers.falls.percent_text.data();
+        case 2:
+            return answers.falls.peak_text.data();
+        case 3:
+            return answers.falls.lowest_text.data();
+        default:
+            return "";
+    }
+}
+
+int velmora_falls_peak_exact() {
+    return answers.falls.peak_exact ? 1 : 0;
 }
 
 const char* velmora_write_number(double value, int digits) {
     const bool written = digits == 0 ? write_exactly(value, answers.written)
                                      : write_in_full(value, digits, answers.written);
     return written ? answers.written.data() : "";
-}
-
-const char* velmora_write_above(double value, double bound) {
-    return write_above(value, bound, answers.written) ? answers.written.data() : "";
 }
 
 int velmora_last_node() {

@@ -38,7 +38,8 @@ VELMORA_PAGE_CALL const char* velmora_result_text(int part);
 // Whether a level in g can be taken; gives the name of the level_verdict.
 VELMORA_PAGE_CALL const char* velmora_check_level(double level);
 
-// The highest level taken, in g.
+// The lowest and the highest level taken, in g.
+VELMORA_PAGE_CALL double velmora_lowest_level();
 VELMORA_PAGE_CALL double velmora_highest_level();
 
 // The level at the ending in g for a level at the starting point: the level times the full
@@ -49,21 +50,22 @@ VELMORA_PAGE_CALL double velmora_level_at_ending(double level);
 // the name of its falls_kind.
 VELMORA_PAGE_CALL const char* velmora_where_level_falls(double level, double allowed, double start);
 
-// Of where a level falls, as worked out last: the distance (inch), the allowed level as a
-// percent of the peak, the node at or just past the distance (-1 for none), and the level
-// from the curve's last node on (g).
+// Of where a level falls, as worked out last: the distance (inch) where the curve falls to it,
+// and the node at it or that ends its piece (-1 for none).
 VELMORA_PAGE_CALL double velmora_falls_distance();
-VELMORA_PAGE_CALL double velmora_falls_percent();
 VELMORA_PAGE_CALL int velmora_falls_node();
-VELMORA_PAGE_CALL double velmora_falls_lowest_level();
+
+// Of where a level falls, as worked out last, a number as written (level_falls): 0 the
+// distance, 1 the percent of the peak, 2 the peak, 3 the lowest level; empty for any other
+// part, and for one the answer has not.
+VELMORA_PAGE_CALL const char* velmora_falls_text(int part);
+
+// 1 when the peak as written is the peak exactly, else 0.
+VELMORA_PAGE_CALL int velmora_falls_peak_exact();
 
 // A number written out in full with digits significant digits (1 to 17), or with 0 the fewest
 // that read back as it; empty when it cannot be written.
 VELMORA_PAGE_CALL const char* velmora_write_number(double value, int digits);
-
-// A number written out in full with the fewest digits, three or more, that read above bound;
-// empty when none do.
-VELMORA_PAGE_CALL const char* velmora_write_above(double value, double bound);
 
 // The index of the curve's last node.
 VELMORA_PAGE_CALL int velmora_last_node();

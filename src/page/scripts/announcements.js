@@ -1,7 +1,8 @@
 // What a screen reader hears: one hidden live region, read once each time its text changes.
 // The fields' answer is put there once the user pauses typing, or at once when the user leaves
 // a field or a link fills them: the errors, then the result, the level at the ending and where
-// the shock falls to the allowed level.
+// the shock falls to the allowed level. It never holds an answer that is no longer shown: once
+// the answer changes, the region is emptied until the new one is announced.
 // Needs: velmora_page.fields
 // Provides: velmora_page.announce
 //   velmora_page.announce(text)  puts text into the live region now, in place of what is there,
@@ -14,6 +15,7 @@
   const pause_ms = 700;
 
   let pause_timer = 0;
+  let shown_words = ''; // the words of the answer shown now
 
   // What a screen reader hears for an answer; nothing while the user has yet to type.
   function spoken(answer) {
@@ -47,14 +49,20 @@
     }
   }
 
-  // Announces an answer now, or restarts the pause after each key, so that a value is read out
-  // only once the user has stopped typing it.
+  // Empties the live region once the answer changes, then announces the new one now, or
+  // restarts the pause after each key, so that a value is read out only once the user has
+  // stopped typing it.
   function follow_answer(answer, { brought_by, announce_now }) {
+    const words = spoken(answer);
+    if (words !== shown_words) {
+      shown_words = words;
+      region.textContent = '';
+    }
     if (announce_now) {
-      announce(spoken(answer));
+      announce(words);
     } else if (brought_by === 'user') {
       window.clearTimeout(pause_timer);
-      pause_timer = window.setTimeout(() => announce(spoken(page.fields.answer())), pause_ms);
+      pause_timer = window.setTimeout(() => announce(shown_words), pause_ms);
     }
   }
 

@@ -1,7 +1,8 @@
 // The curve: the engine's own nodes and lookup drawn as SVG on a square-root distance
 // scale, with the two points of a result, their labels and the ratio, and the distance where
-// the shock falls to an allowed level. Labels are placed where they overlap no other text
-// and stay inside the drawing.
+// the shock falls to an allowed level. Labels are placed where they overlap no other text, no
+// point, no line of the curve and no other point's guide, with room between them, and stay
+// inside the drawing; a label set apart from its point has a leader line to it.
 // Needs: nothing when it runs; a door (engine_door.js) handed to draw_curve.
 // Provides: velmora_page.draw_curve
 //   velmora_page.draw_curve(door, marks, allowed)  draws the curve; marks is null, or the
@@ -18,7 +19,9 @@
   const narrow_distance_ticks = [0, 10, 50, 100, 200, 300, 500];
   const narrow_width = 480; // below this the drawing has fewer ticks and shorter titles
   const steps_between_nodes = 16; // lookups drawn between two nodes
-  const label_gap = 2; // the least room, in the drawing's units, between two labels
+  const label_gap = 2; // the least room, in the drawing's units, between a label and a line
+  const label_spacing = 10; // the least room between two labels, so that they never run on
+  const leader_beyond = 6; // a label further than this from its point's edge gets a leader
 
   const caption_text =
     'Percent of peak shock remaining against distance from the shock source. ' +
@@ -132,22 +135,27 @@
     );
   }
 
-  // The curve through its nodes, with the two flat stretches drawn over it.
+  // The curve through its nodes, with the two flat stretches drawn over it; gives the lines
+  // drawn, each as its points and the half of its width.
   function draw_shock_curve(svg, f, door, nodes) {
-    const path = curve_points(door, nodes).map(
-      (p) => `${f.x(p.distance).toFixed(2)},${f.y(p.percent).toFixed(2)}`,
-    );
+    const path = curve_points(door, nodes).map((p) => [f.x(p.distance), f.y(p.percent)]);
     const first_flat_end = nodes[1];
     const last = nodes[nodes.length - 1];
-    add(svg, 'polyline', {
-      class: 'flat',
-      points: `${f.x(0)},${f.y(nodes[0].percent)} ${f.x(first_flat_end.distance)},${f.y(first_flat_end.percent)}`,
-    });
-    add(svg, 'polyline', {
-      class: 'flat',
-      points: `${f.x(last.distance)},${f.y(last.percent)} ${f.x(axis_end)},${f.y(last.percent)}`,
-    });
-    add(svg, 'polyline', { class: 'shock', points: path.join(' ') });
+    const flats = [
+      [
+        [f.x(0), f.y(nodes[0].percent)],
+        [f.x(first_flat_end.distance), f.y(first_flat_end.percent)],
+      ],
+      [
+        [f.x(last.distance), f.y(last.percent)],
+        [f.x(axis_end), f.y(last.percent)],
+      ],
+    ];
+    const points_of = (line) => line.map(([x, y]) => `${x.toFixed(2)},${y.toFixed(2)}`).join(' ');
+    for (const flat of flats) {
+      add(svg, 'polyline', { class: 'flat', points: points_of(flat) });
+    }
+    add(svg, 'polyline', { class: 'shock', points: points_of(path) });
     for (const node of nodes) {
       add(svg, 'circle', { class: 'node', cx: f.x(node.distance), cy: f.y(node.percent), r: 1.8 });
     }
@@ -169,6 +177,10 @@
       },
       'flat from 500 in',
     );
+    return [
+      { points: path, half_width: 1 },
+      ...flats.map((flat) => ({ points: flat, half_width: 2.5 })),
+    ];
   }
 
   // The box a text takes in the drawing.
@@ -177,14 +189,53 @@
     return { left: x, top: y, right: x + width, bottom: y + height };
   }
 
-  // True when two boxes come closer than label_gap.
-  function overlap(a, b) {
+  // True when two boxes come closer than room.
+  function overlap(a, b, room = label_gap) {
     return (
-      a.left < b.right + label_gap &&
-      b.left < a.right + label_gap &&
-      a.top < b.bottom + label_gap &&
-      b.top < a.bottom + label_gap
+      a.left < b.right + room &&
+      b.left < a.right + room &&
+      a.top < b.bottom + room &&
+      b.top < a.bottom + room
     );
+  }
+
+  // True when the straight line from p to q comes within room of a box (Liang and Barsky's
+  // clipping of the line to the box grown by room).
+  function line_meets(box, [px, py], [qx, qy], room) {
+    let enter = 0;
+    let leave = 1;
+    const dx = qx - px;
+    const dy = qy - py;
+    const sides = [
+      [-dx, px - (box.left - room)],
+      [dx, box.right + room - px],
+      [-dy, py - (box.top - room)],
+      [dy, box.bottom + room - py],
+    ];
+    for (const [toward, space] of sides) {
+      if (toward === 0) {
+        if (space < 0) {
+          return false;
+        }
+      } else if (toward < 0) {
+        enter = Math.max(enter, space / toward);
+      } else {
+        leave = Math.min(leave, space / toward);
+      }
+    }
+    return enter <= leave;
+  }
+
+  // True when a line drawn, { points, half_width }, comes within label_gap of a box.
+  function meets_line(box, line) {
+    for (let index = 0; index + 1 < line.points.length; ++index) {
+      if (
+        line_meets(box, line.points[index], line.points[index + 1], label_gap + line.half_width)
+      ) {
+        return true;
+      }
+    }
+    return false;
   }
 
   // True when a box lies inside the plotting area, clear of the axes' labels.
@@ -197,45 +248,102 @@
     );
   }
 
+  // How far a box lies from a point, 0 when the point is inside it.
+  function distance_from(box, x, y) {
+    const dx = Math.max(box.left - x, 0, x - box.right);
+    const dy = Math.max(box.top - y, 0, y - box.bottom);
+    return Math.hypot(dx, dy);
+  }
+
   // Moves a point's label to the first place near the point where it overlaps none of the
-  // boxes taken and stays inside the drawing; gives the box it takes. Places are tried
-  // above and below the point, on the side with more room first, then further away.
-  function place_label(text, f, x, y, taken) {
+  // boxes taken, keeps label_spacing from the other labels, meets none of the lines and stays
+  // inside the drawing; gives the box it takes. Places are tried above and below the point,
+  // beside it on the side with more room first, then further away.
+  function place_label(point, f, taken, labels, lines) {
+    const { text, x, y } = point;
     const room_right = x < (f.left + f.right) / 2;
     const sides = room_right ? [1, -1] : [-1, 1];
-    const rises = [];
+    const places = [];
     for (let step = 0; step < 16; ++step) {
-      rises.push(-10 - 16 * step, 18 + 16 * step);
+      for (const shift of [8, 40, 80]) {
+        places.push([shift, -10 - 16 * step], [shift, 18 + 16 * step]);
+      }
     }
+    places.sort(
+      ([a_shift, a_rise], [b_shift, b_rise]) =>
+        Math.hypot(a_shift, a_rise) - Math.hypot(b_shift, b_rise),
+    );
+    const clear = (box) =>
+      inside(box, f) &&
+      !taken.some((other) => overlap(box, other)) &&
+      !labels.some((other) => overlap(box, other, label_spacing)) &&
+      !lines.some((line) => meets_line(box, line));
     let first = null;
-    for (const rise of rises) {
+    for (const [shift, rise] of places) {
       for (const side of sides) {
-        text.setAttribute('x', String(x + 8 * side));
+        text.setAttribute('x', String(x + shift * side));
         text.setAttribute('y', String(y + rise));
         text.setAttribute('text-anchor', side > 0 ? 'start' : 'end');
         const box = box_of(text);
-        first ??= { rise, side, box };
-        if (inside(box, f) && !taken.some((other) => overlap(box, other))) {
+        first ??= { shift, rise, side, box };
+        if (clear(box)) {
           return box;
         }
       }
     }
-    text.setAttribute('x', String(x + 8 * first.side));
+    text.setAttribute('x', String(x + first.shift * first.side));
     text.setAttribute('y', String(y + first.rise));
     text.setAttribute('text-anchor', first.side > 0 ? 'start' : 'end');
     return first.box;
   }
 
-  // One point on the curve, with a dashed guide down to the distance axis; gives its label
-  // and where the point is. The allowed level's point is a diamond, told from the others by
-  // its shape as well as its colour, with a guide across from the percent axis too.
+  // A leader line from a point to its label, when the label is set apart from it: from the
+  // point's edge to the nearest edge of the label's box.
+  function draw_leader(svg, point, box) {
+    const { x, y, reach, name } = point;
+    const far = distance_from(box, x, y);
+    if (far <= reach + leader_beyond) {
+      return;
+    }
+    const to_x = Math.max(box.left, Math.min(x, box.right));
+    const to_y = Math.max(box.top, Math.min(y, box.bottom));
+    const along = reach / far;
+    svg.insertBefore(
+      add(svg, 'line', {
+        class: `leader ${name}-leader`,
+        x1: x + (to_x - x) * along,
+        y1: y + (to_y - y) * along,
+        x2: to_x,
+        y2: to_y,
+      }),
+      point.text,
+    );
+  }
+
+  // One point on the curve, with a dashed guide down to the distance axis; gives its label,
+  // where the point is, and its guides as lines. The allowed level's point is a diamond, told
+  // from the others by its shape as well as its colour, with a guide across from the percent
+  // axis too.
   function draw_point(svg, f, door, distance, name, label) {
     const percent = door.percent_at(distance);
     const x = f.x(distance);
     const y = f.y(percent);
-    add(svg, 'line', { class: `guide ${name}-guide`, x1: x, x2: x, y1: y, y2: f.bottom });
+    const guides = [
+      [
+        [x, y],
+        [x, f.bottom],
+      ],
+    ];
     if (name === 'allowed') {
-      add(svg, 'line', { class: `guide ${name}-guide`, x1: f.left, x2: x, y1: y, y2: y });
+      guides.push([
+        [f.left, y],
+        [x, y],
+      ]);
+    }
+    for (const [[x1, y1], [x2, y2]] of guides) {
+      add(svg, 'line', { class: `guide ${name}-guide`, x1, x2, y1, y2 });
+    }
+    if (name === 'allowed') {
       add(svg, 'path', {
         class: `${name}-point`,
         d: `M ${x} ${y - 7} L ${x + 7} ${y} L ${x} ${y + 7} L ${x - 7} ${y} Z`,
@@ -245,7 +353,14 @@
     }
     const beyond = distance > axis_end ? `, past ${axis_end} in` : '';
     const text = add(svg, 'text', { class: `${name}-label`, 'font-size': 13 }, label + beyond);
-    return { text, x, y, reach: name === 'allowed' ? 7 : 6 };
+    return {
+      text,
+      name,
+      x,
+      y,
+      reach: name === 'allowed' ? 7 : 6,
+      guides: guides.map((points) => ({ points, half_width: 0.5 })),
+    };
   }
 
   // The ratio and its quotient in the upper right of the drawing, where the curve is low.
@@ -266,8 +381,9 @@
   }
 
   // The result's two points and its ratio, the allowed level's point, and the point labels
-  // placed clear of every other text and of every point.
-  function draw_marks(svg, f, door, marks, allowed) {
+  // placed clear of every other text, every point, the curve and the other points' guides,
+  // with a leader line from any label set apart from its point.
+  function draw_marks(svg, f, door, marks, allowed, curve_lines) {
     const points = [];
     if (marks) {
       draw_ratio(svg, f, marks);
@@ -290,8 +406,14 @@
         bottom: point.y + point.reach,
       });
     }
+    const labels = [];
     for (const point of points) {
-      taken.push(place_label(point.text, f, point.x, point.y, taken));
+      const others_guides = points
+        .filter((other) => other !== point)
+        .flatMap((other) => other.guides);
+      const box = place_label(point, f, taken, labels, [...curve_lines, ...others_guides]);
+      labels.push(box);
+      draw_leader(svg, point, box);
     }
   }
 
@@ -302,8 +424,8 @@
     svg.replaceChildren();
     add(svg, 'title', {}, 'Shock curve, NASA CR 116406, Figure 3.1');
     draw_axes(svg, f);
-    draw_shock_curve(svg, f, door, door.nodes());
-    draw_marks(svg, f, door, marks, allowed);
+    const curve_lines = draw_shock_curve(svg, f, door, door.nodes());
+    draw_marks(svg, f, door, marks, allowed, curve_lines);
     const marked = [
       marks ? ' The starting point and the ending are marked on it.' : '',
       allowed ? ' The diamond marks where the shock falls to the allowed level.' : '',

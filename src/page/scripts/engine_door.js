@@ -81,14 +81,25 @@
       return { verdict, start_text, end_text, ratio_text };
     }
 
-    // Where a shock of level g at start (inch) falls to allowed g.
+    // Where a shock of level g at start (inch) falls to allowed g, decided on the decimals typed:
+    // its kind, the distance where the curve falls to it and the node at it or ending its piece,
+    // and the numbers as the engine writes them ('' where the kind has none): the distance
+    // rounded up, the percent of the peak, the peak, whether that is the peak exactly, and the
+    // lowest level.
     function where_level_falls(level, allowed, start) {
+      const kind = text_at(engine._velmora_where_level_falls(level, allowed, start));
+      const [distance_text, percent_text, peak_text, lowest_text] = [0, 1, 2, 3].map((part) =>
+        text_at(engine._velmora_falls_text(part)),
+      );
       return {
-        kind: text_at(engine._velmora_where_level_falls(level, allowed, start)),
+        kind,
         distance: engine._velmora_falls_distance(),
-        percent: engine._velmora_falls_percent(),
         node: engine._velmora_falls_node(),
-        lowest_level: engine._velmora_falls_lowest_level(),
+        distance_text,
+        percent_text,
+        peak_text,
+        peak_exact: engine._velmora_falls_peak_exact() !== 0,
+        lowest_text,
       };
     }
 
@@ -128,6 +139,7 @@
       calculate,
       // Whether a level in g can be taken: a level_verdict's name.
       check_level: (level) => text_at(engine._velmora_check_level(level)),
+      lowest_level: () => engine._velmora_lowest_level(),
       highest_level: () => engine._velmora_highest_level(),
       // The level at the ending for a level at the starting point, by the full ratio of the
       // pair calculated last.
@@ -136,9 +148,6 @@
       // A number written out in full with digits significant digits, or with 0 exactly; '' when
       // it cannot be written.
       write_number: (value, digits) => text_at(engine._velmora_write_number(value, digits)),
-      // A number written out in full with the fewest digits, three or more, that read above
-      // bound; '' when none do.
-      write_above: (value, bound) => text_at(engine._velmora_write_above(value, bound)),
       nodes,
       percent_at: (distance) => engine._velmora_percent_remaining_at(distance),
       run_program,

@@ -11,7 +11,6 @@
 //     texts, by name, with left[name] true for a field the user has left since typing in it:
 //     { errors, result, ending_level, falls_to }; errors maps a field's name to its message,
 //     and the others are null when there is none.
-//   velmora_page.field_answers.is_number(door, text)  true for a text that reads as one number
 'use strict';
 (() => {
   const page = (globalThis.velmora_page ??= {});
@@ -81,7 +80,8 @@
       case 'accepted':
         return null;
       case 'not_above_zero':
-        return `The ${name} must be above 0 g.`;
+      case 'below_lowest':
+        return `The ${name} must be at least ${door.write_number(door.lowest_level(), exactly)} g (a thousandth of a g).`;
       case 'above_limit':
         return `The ${name} must be at most ${door.write_number(door.highest_level(), exactly)} g (ten million g).`;
       default:
@@ -106,7 +106,10 @@
   // Where a shock of level g at start falls to allowed g: the sentence that says so, with the
   // curve's mark and its label where there is a distance to mark, and the texts written for it
   // (each empty when the engine could not write it); or the words for the starting point when
-  // the curve cannot be read there.
+  // the curve cannot be read there. The engine decides on the decimals typed and writes every
+  // number of the answer: the distance rounded up, away from the source, so that the shock is
+  // at or below the allowed level there; the lowest level where it never falls to it with the
+  // digits that keep it above the allowed level.
   function level_falls(door, level, allowed, start) {
     const falls = door.where_level_falls(level.value, allowed.value, start.value);
     const allowed_text = door.write_number(allowed.value, exactly);
@@ -118,12 +121,10 @@
       };
     }
     if (falls.kind === 'never') {
-      // The lowest level is written with the digits that keep it above the allowed level, so
-      // that it never reads as if the shock came down to it.
       const [last] = door.nodes().slice(-1);
       const floor = door.write_number(last.percent, exactly);
       const from = door.write_number(last.distance, exactly);
-      const lowest = door.write_above(falls.lowest_level, allowed.value);
+      const lowest = falls.lowest_text;
       return {
         sentence: `The shock never falls to ${allowed_text} g: the curve levels off at ${floor} % of the peak from ${from} in on, ${lowest} g for this shock.`,
         texts: [allowed_text, floor, from, lowest],
@@ -132,21 +133,26 @@
     if (falls.kind === 'between_nodes' || falls.kind === 'at_node') {
       const nodes = door.nodes();
       const node_text = (index) => door.write_number(nodes[index].distance, exactly);
-      const upper = node_text(falls.node);
       const at_node = falls.kind === 'at_node';
-      const at = at_node ? upper : door.write_number(falls.distance, shown_digits);
-      const percent = door.write_number(falls.percent, shown_digits);
+      const at = falls.distance_text;
+      const upper = node_text(falls.node);
       const lower = at_node ? '' : node_text(falls.node - 1);
+      const peak = `${falls.peak_exact ? '' : 'about '}${falls.peak_text} g`;
       const where = at_node
         ? `the curve's value at its node at ${upper} in`
         : `which the curve reaches between its nodes at ${lower} in and ${upper} in`;
       return {
-        sentence: `The shock falls to ${allowed_text} g at ${at} in from the source: ${allowed_text} g is ${percent} % of the peak, ${where}.`,
+        sentence: `The shock falls to ${allowed_text} g at ${at} in from the source: ${allowed_text} g is ${falls.percent_text} % of the peak at the source (${peak}), ${where}.`,
         mark: { distance: falls.distance, label: `${allowed_text} g at ${at} in` },
-        texts: at_node ? [allowed_text, upper, percent] : [allowed_text, upper, at, percent, lower],
+        texts: [allowed_text, at, falls.percent_text, falls.peak_text, upper].concat(
+          at_node ? [] : [lower],
+        ),
       };
     }
-    return { problem: Number.isNaN(start.value) ? nan_distance : below_zero };
+    if (falls.kind === 'off_the_curve') {
+      return { problem: Number.isNaN(start.value) ? nan_distance : below_zero };
+    }
+    return { texts: [''] };
   }
 
   // The errors a reading gives now: those of its text, told at once when the text can no longer
@@ -216,6 +222,5 @@
     order,
     labels,
     answer_fields,
-    is_number: (door, text) => door.read_field(text).status === 'number',
   };
 })();

@@ -8,8 +8,9 @@
 //   velmora_page.fields.order, .labels  the fields' names in order, and their labels
 //   velmora_page.fields.texts()         what the fields hold, by name
 //   velmora_page.fields.answer()        the answer shown now, or null before the first
-//   velmora_page.fields.fill(texts)     puts a link's texts in: each that reads as one number,
-//                                       and the default in every other field
+//   velmora_page.fields.fill(texts)     puts a link's texts in, each as given, with the message
+//                                       typing it would get, and the default in every field
+//                                       the link does not name
 //   velmora_page.fields.on_show(listener)  listener(answer, how) is told after each answer
 //     shown; how is { brought_by: 'user' for typing, 'link' for a link's texts, or 'page';
 //     announce_now: true when the user is done with a field, or a link filled them }
@@ -18,7 +19,7 @@
 'use strict';
 (() => {
   const page = (globalThis.velmora_page ??= {});
-  const { order, labels, answer_fields, is_number } = page.field_answers;
+  const { order, labels, answer_fields } = page.field_answers;
   const element = (id) => document.getElementById(id);
 
   const inputs = Object.fromEntries(order.map((which) => [which, element(which)]));
@@ -72,8 +73,7 @@
   function fill(given) {
     for (const which of order) {
       const text = given[which];
-      const taken = door && typeof text === 'string' && is_number(door, text);
-      inputs[which].value = taken ? text : defaults[which];
+      inputs[which].value = typeof text === 'string' ? text : defaults[which];
       left[which] = true;
     }
     if (door) {

@@ -3,8 +3,8 @@
 // Needs: nothing.
 // Provides: velmora_page.fragment
 //   velmora_page.fragment.texts_of(fragment, names)  the texts a fragment ('#...' or without
-//     the '#') gives, by field name; parts that are not name=text with one of names, or whose
-//     text is not properly percent-encoded, give nothing.
+//     the '#') gives, by field name; parts that are not name=text with one of names give
+//     nothing, and a text that is not properly percent-encoded is given as it stands.
 //   velmora_page.fragment.fragment_of(texts, names)  the fragment for the texts: each of names
 //     whose text holds more than blanks, in the order of names; '' when none does.
 'use strict';
@@ -19,10 +19,11 @@
       if (equals < 0 || !names.includes(name)) {
         continue;
       }
+      const text = part.slice(equals + 1);
       try {
-        texts[name] = decodeURIComponent(part.slice(equals + 1));
+        texts[name] = decodeURIComponent(text);
       } catch {
-        // A broken escape such as %ZZ: the field keeps its default.
+        texts[name] = text; // a broken escape such as %ZZ, shown for the field to refuse
       }
     }
     return texts;

@@ -29,9 +29,9 @@ describe('texts_of', () => {
     ['parts without = left out', '#start&end=100', { end: '100' }],
     ['empty parts left out', '#&&start=12&&', { start: '12' }],
     [
-      'a broken escape leaves its field out, the others stand',
-      '#start=%ZZ&end=100',
-      { end: '100' },
+      'a broken escape given as it stands, for its field to refuse',
+      '#start=%ZZ&end=100&level=%E0%A4%A',
+      { start: '%ZZ', end: '100', level: '%E0%A4%A' },
     ],
     ['the last of a repeated name wins', '#start=1&start=2', { start: '2' }],
     ['nothing', '', {}],
