@@ -92,6 +92,10 @@ integer_reading read_integer() {
     return read_integer_from(console_input());
 }
 
+token_place last_token_place() {
+    return console_input().last_token;
+}
+
 void wait_for_key() {
     flush_output();
     wait_for_key_press();

@@ -18,6 +18,9 @@ number_reading read_number();
 // Reads the next token of standard input as a decimal integer that fits an int.
 integer_reading read_integer();
 
+// Where the token read last by read_number or read_integer stands in standard input.
+token_place last_token_place();
+
 // Waits for one key press at the console keyboard, without echo and without Enter, when
 // the text written so far is on that console's screen; otherwise returns at once.
 void wait_for_key();
