@@ -81,9 +81,18 @@ function(joined_scripts files before after out)
     file(READ ${file} text)
     check_script(${file} "${text}")
     check_script_head(${file} "${text}" provided)
-    # Lines of comment only are for the sources' readers; the page carries the code without
-    # them, which keeps it well within its size.
+    # Lines of comment only are for the sources' readers, and so is the indentation of the
+    # lines; the page carries the code without them, which keeps it well within its size.
+    # Dropping indentation would change the text of a template literal over several lines,
+    # so a script must have none.
+    string(REGEX REPLACE "`[^`\n]*`" "" unclosed "${text}")
+    string(FIND "${unclosed}" "`" found)
+    if(NOT found EQUAL -1)
+      message(FATAL_ERROR "${file} holds a template literal over several lines, or a lone `, "
+        "which the page cannot carry without its indentation")
+    endif()
     string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" text "\n${text}")
+    string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
     string(REGEX REPLACE "^\n" "" text "${text}")
     string(APPEND joined "${before}${text}${after}")
   endforeach()
