@@ -104,14 +104,100 @@
       return all;
     }
 
+    // Names by their numbers in a record, as the engine gives them, up to the first empty one.
+    function names_of(name_call) {
+      const names = [];
+      let name = text_at(name_call(0));
+      while (name !== '') {
+        names.push(name);
+        name = text_at(name_call(names.length));
+      }
+      return names;
+    }
+
+    // A reader of the batch's records for on_record. The engine hands each record over
+    // (engine/batch_records.js) as its numbers in the order of page_record
+    // (answers/batch_records.hpp) and the bytes of its result's texts.
+    function record_reader(on_record) {
+      const kinds = names_of((number) => engine._velmora_record_name(0, number));
+      const verdicts = names_of((number) => engine._velmora_record_name(1, number));
+      return (numbers, texts) => {
+        const place = (at) => ({
+          line: numbers[at],
+          offset: numbers[at + 1],
+          length: numbers[at + 2],
+        });
+        const first = numbers[13];
+        const second = first + numbers[14];
+        const third = second + numbers[15];
+        on_record({
+          kind: kinds[numbers[0]],
+          verdict: verdicts[numbers[1]],
+          start: place(2),
+          end: place(5),
+          start_value: numbers[8],
+          end_value: numbers[9],
+          result: { start_fraction: numbers[10], end_fraction: numbers[11], ratio: numbers[12] },
+          result_texts: [
+            texts.subarray(0, first),
+            texts.subarray(first, second),
+            texts.subarray(second, third),
+          ],
+        });
+      };
+    }
+
     // Runs the program on a batch, as `velmora < cases.txt` runs: read(size) gives the next
-    // bytes of its input, write(stream, bytes) takes what it writes. Gives its exit status and
-    // the bytes of the input it took as tokens or white space; what lies beyond was never read.
-    function run_program(read, write) {
+    // bytes of its input, write(stream, bytes) takes what it writes, and on_record(record),
+    // when given, each record of what the dialogue met (dialogue_records.hpp) as it meets it:
+    // { kind, verdict, start, end, start_value, end_value, result, result_texts }, with start
+    // and end { line, offset, length } of their tokens, result the three numbers of a
+    // calculated pair and result_texts their texts as the console writes them, unpadded, as
+    // bytes good only during the call. Gives the program's exit status and the bytes of the
+    // input it took as tokens or white space; what lies beyond was never read.
+    function run_program(read, write, on_record = null) {
       engine.velmoraRead = read;
       engine.velmoraWrite = write;
+      if (on_record) {
+        engine.velmoraRecord = record_reader(on_record);
+        engine._velmora_watch_batch();
+      }
       const status = engine.callMain([]);
       return { status, used: engine._velmora_input_bytes_used() };
+    }
+
+    // A table of pairs read into the console's cases text (answers/table_cases.hpp): its
+    // status's name, the cases as bytes, the separator, whether it had a header row, its
+    // pairs, those refused, its faulty rows and the first one's line and two cells as text.
+    function read_table(bytes) {
+      engine.velmoraRead = reader_of(bytes);
+      const pieces = [];
+      engine.velmoraWrite = (stream, piece) => pieces.push(piece.slice());
+      const status = text_at(engine._velmora_read_table());
+      engine.velmoraWrite = undefined;
+      const cases = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.length, 0));
+      let offset = 0;
+      for (const piece of pieces) {
+        cases.set(piece, offset);
+        offset += piece.length;
+      }
+      const [separator, header, pairs, refused, faulty_rows, line, ...cut] = [
+        0, 1, 2, 3, 4, 5, 6, 7,
+      ].map((part) => engine._velmora_table_number(part));
+      return {
+        status,
+        cases,
+        separator: String.fromCharCode(separator),
+        header: header !== 0,
+        pairs,
+        refused,
+        faulty_rows,
+        line,
+        cells: [0, 1].map((cell) => ({
+          text: text_at(engine._velmora_table_cell(cell)),
+          cut: cut[cell] !== 0,
+        })),
+      };
     }
 
     // The first token of a batch's input beyond the used bytes, { offset, line }, or null.
@@ -143,6 +229,7 @@
       percent_at: (distance) => engine._velmora_percent_remaining_at(distance),
       run_program,
       first_unread,
+      read_table,
     };
   }
 
