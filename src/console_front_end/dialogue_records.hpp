@@ -4,6 +4,8 @@
 // the console program never sets: what the program writes stays the same byte for byte.
 #pragma once
 
+#include <array>
+
 #include "input_tokens.hpp"
 #include "shock_curve.hpp"
 
@@ -19,6 +21,9 @@ enum class record_kind {
     answer_not_an_integer,  // an answer to "Another calculation?" that is no integer: asked again
 };
 
+// A number of a result as the console writes it, with "%6.3g", NUL-terminated.
+using result_text = std::array<char, 32>;
+
 // One thing the dialogue met: the tokens where it stands, the distances and the result. A
 // token not read has a place of zeros; a value not read is 0.
 struct dialogue_record {
@@ -27,7 +32,10 @@ struct dialogue_record {
     token_place end;    // the ending's token
     double start_value;
     double end_value;
-    remaining_ratio_result result;  // with record_kind::calculated only
+    // With record_kind::calculated only: the result, and its three numbers as the console
+    // wrote them, padding and all.
+    remaining_ratio_result result;
+    std::array<result_text, 3> result_texts;
 };
 
 // Told of each record as the dialogue meets it. It runs inside the dialogue: it must not read

@@ -35,14 +35,21 @@ async function batch_end() {
   await page.locator('#progress').waitFor({ state: 'hidden', timeout: 300000 });
 }
 
+// Saves through a button; gives the file's name, its bytes, and the time from the click to
+// the whole file written.
+async function timed_save(name) {
+  const clicked = performance.now();
+  const [download] = await Promise.all([page.waitForEvent('download'), button(name).click()]);
+  const path = await download.path();
+  const ms = performance.now() - clicked;
+  return { name: download.suggestedFilename(), bytes: await readFile(path), ms };
+}
+
 // The bytes of the saved results.txt.
 async function saved_results() {
-  const [download] = await Promise.all([
-    page.waitForEvent('download'),
-    button('Save as results.txt').click(),
-  ]);
-  assert.equal(download.suggestedFilename(), 'results.txt');
-  return readFile(await download.path());
+  const { name, bytes } = await timed_save('Save as results.txt');
+  assert.equal(name, 'results.txt');
+  return bytes;
 }
 
 // Calculates, then gives the Results area's text and the bytes of the saved results.txt.
@@ -424,11 +431,23 @@ describe('a million cases', () => {
       await status_text(),
       /^Calculated 1,000,000 cases\. Results shows the first and last 300 lines; Save as results\.txt gives all 1\d\d\.\d MB\.$/,
     );
-    const saved = await saved_results();
-    assert.equal(saved.length, native.output.length);
-    assert.ok(saved.equals(native.output), 'results.txt differs from the native output');
+    const transcript = await timed_save('Save as results.txt');
+    assert.equal(transcript.bytes.length, native.output.length);
+    assert.ok(transcript.bytes.equals(native.output), 'results.txt differs from the native output');
 
     check_shown(await results_area().inputValue(), native.output);
+
+    // The table of the same run: a row for each case, and saved in no more than twice the time
+    // the transcript takes.
+    const table = await timed_save('Save as a table');
+    assert.equal(table.name, 'results.csv');
+    const rows = table.bytes.toString('latin1').split('\r\n');
+    assert.equal(rows.length, 1e6 + 2);
+    assert.match(rows.at(-2), /^1000000,89\.9,89\.9,([\d.]+),\1,1,([\d.]+),\2,1,calculated,$/);
+    assert.ok(
+      table.ms <= 2 * transcript.ms,
+      `the table took ${table.ms.toFixed(0)} ms to save, the transcript ${transcript.ms.toFixed(0)} ms`,
+    );
   });
 
   test('Cancel stops the batch and keeps no results', async () => {

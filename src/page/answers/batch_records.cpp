@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
 
 #include "field_reading.hpp"
 
@@ -20,29 +19,25 @@ pair_verdict verdict_of(const dialogue_record& record) {
                : pair_verdict::accepted;
 }
 
-// Writes one number of a result as the console writes it, without its padding blanks, at the
-// start of into; gives its length, or 0 when it does not fit.
-std::size_t write_result_text(double value, std::span<char> into) {
-    std::array<char, record_text_size / 3> text{};
-    const int length = std::snprintf(text.data(), text.size(), "%6.3g", value);
-    if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) {
-        return 0;
-    }
-    const std::string_view written(text.data(), static_cast<std::size_t>(length));
-    const std::string_view unpadded = written.substr(written.find_first_not_of(' '));
+// Copies a number of a result as the console wrote it, without its padding blanks, to the
+// start of into; gives its length.
+std::size_t copy_unpadded(const result_text& text, std::span<char> into) {
+    const std::string_view written(text.data());
+    const std::string_view unpadded =
+        written.substr(std::min(written.find_first_not_of(' '), written.size()));
     std::copy(unpadded.begin(), unpadded.end(), into.begin());
     return unpadded.size();
 }
 
-// Writes a result's three numbers and their lengths into a page record.
-void write_result(const remaining_ratio_result& result, page_record& into) {
-    into.start_fraction = result.start_fraction;
-    into.end_fraction = result.end_fraction;
-    into.ratio = result.ratio;
+// Writes a result's three numbers, and their texts and lengths, into a page record.
+void write_result(const dialogue_record& record, page_record& into) {
+    into.start_fraction = record.result.start_fraction;
+    into.end_fraction = record.result.end_fraction;
+    into.ratio = record.result.ratio;
     const std::span<char> texts(into.texts);
-    const std::size_t first = write_result_text(result.start_fraction, texts);
-    const std::size_t second = write_result_text(result.end_fraction, texts.subspan(first));
-    const std::size_t third = write_result_text(result.ratio, texts.subspan(first + second));
+    const std::size_t first = copy_unpadded(record.result_texts[0], texts);
+    const std::size_t second = copy_unpadded(record.result_texts[1], texts.subspan(first));
+    const std::size_t third = copy_unpadded(record.result_texts[2], texts.subspan(first + second));
     into.start_fraction_text_length = static_cast<double>(first);
     into.end_fraction_text_length = static_cast<double>(second);
     into.ratio_text_length = static_cast<double>(third);
@@ -81,7 +76,7 @@ void write_page_record(const dialogue_record& record, page_record& into) {
     into.start_value = record.start_value;
     into.end_value = record.end_value;
     if (record.kind == record_kind::calculated) {
-        write_result(record.result, into);
+        write_result(record, into);
     }
 }
 

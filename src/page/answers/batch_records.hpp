@@ -15,8 +15,8 @@ namespace velmora {
 // The kind's name, as the page's scripts know it: "calculated", "refused", ...
 const char* name_of(record_kind kind);
 
-// Room for the three texts of a result, one after another: "%6.3g" writes any double in 24.
-inline constexpr std::size_t record_text_size = 72;
+// Room for the three texts of a result, one after another.
+inline constexpr std::size_t record_text_size = 3 * sizeof(result_text);
 
 // A record as the page reads it from memory: the numbers first, all doubles, in the order
 // declared here (record_numbers of them), then the three texts of the result.
@@ -38,7 +38,7 @@ struct page_record {
     double start_fraction_text_length;
     double end_fraction_text_length;
     double ratio_text_length;
-    // The result's three numbers as the console writes them with "%6.3g", without the padding
+    // The result's three numbers as the console wrote them with "%6.3g", without the padding
     // blanks, one after another; nothing but for a calculated pair.
     std::array<char, record_text_size> texts;
 };

@@ -23,10 +23,7 @@ constinit std::array<char, sizeof(shown_cell::bytes) + 1> cell_text{};
 // The page's observer of the dialogue: hands each record over as the page reads it.
 void hand_record_to_page(const dialogue_record& met) {
     write_page_record(met, record);
-    const std::size_t texts_length =
-        static_cast<std::size_t>(record.start_fraction_text_length +
-                                 record.end_fraction_text_length + record.ratio_text_length);
-    velmora_page_record(&record.kind, record_numbers, record.texts.data(), texts_length);
+    velmora_page_record(&record.kind, record.texts.data());
 }
 
 // Writes the table's cases text to standard output, which the page takes.

@@ -10,10 +10,9 @@
 
 extern "C" {
 
-// Given by batch_records.js: hands one record of the running batch to the page, numbers
-// doubles at numbers (page_record's, batch_records.hpp) and texts_length bytes at texts.
-void velmora_page_record(const double* numbers, std::size_t count, const char* texts,
-                         std::size_t texts_length);
+// Given by batch_records.js: hands one record of the running batch to the page, its numbers
+// at numbers and its result's texts at texts (page_record, batch_records.hpp).
+void velmora_page_record(const double* numbers, const char* texts);
 
 // Has every record of the batch that main runs next handed to the page as the dialogue meets
 // it (dialogue_records.hpp), by velmora_page_record.

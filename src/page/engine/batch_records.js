@@ -1,13 +1,10 @@
 // The page's side of the batch's records, linked into the engine's JavaScript. Whoever runs a
-// batch with records gives the instance Module.velmoraRecord(numbers, texts): numbers, a
-// Float64Array of a record's numbers in page_record's order (answers/batch_records.hpp), and
-// texts, a Uint8Array of the result's texts. Both are views of the engine's memory, good only
-// during the call: whoever keeps them copies them.
+// batch with records gives the instance Module.velmoraRecord(numbers, texts): the addresses
+// in the engine's memory of a record's numbers, doubles in page_record's order
+// (answers/batch_records.hpp), and of its result's texts. They hold the record only during
+// the call: whoever keeps it copies it.
 mergeInto(LibraryManager.library, {
-  velmora_page_record: function (numbers, count, texts, texts_length) {
-    Module['velmoraRecord'](
-      HEAPF64.subarray(numbers >> 3, (numbers >> 3) + count),
-      HEAPU8.subarray(texts, texts + texts_length),
-    );
+  velmora_page_record: function (numbers, texts) {
+    Module['velmoraRecord'](numbers, texts);
   },
 });

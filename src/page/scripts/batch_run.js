@@ -1,8 +1,10 @@
 // Running the batch: Calculate runs the program on the cases in a worker, off the page's main
 // thread, as `velmora < cases.txt` runs. Results are kept as the program's own bytes, which
 // Save as results.txt gives whole, and the table of results from the same run as CSV bytes,
-// which Save as a table gives; the Results area shows the results whole up to the batch
-// texts' shown limit and beyond that their first and last lines. While a batch runs, its
+// which Save as a table gives. Both are kept as blobs, a piece at a time as they come, so that
+// the browser holds them once, and Save makes no copy; the page itself keeps only the pieces
+// it shows. The Results area shows the results whole up to the batch texts' shown limit and
+// beyond that their first and last lines. While a batch runs, its
 // progress shows and it can be cancelled; changing the cases cancels it, and always clears
 // the results, so that results never stand beside other cases. Calculate is off while there
 // are no cases to run (batch_cases.ready()).
@@ -33,7 +35,22 @@
   let engine = null; // the started engine, which makes the batch's workers
   let idle_worker = null; // a worker ready for the next batch
   let run = null; // the batch running now
-  let results = null; // the last batch's output and table: { pieces, length, table }
+  let results = null; // the last batch's output and table, each kept_bytes()
+
+  // Bytes kept for Save as blobs, a piece at a time, with the first piece and the last two
+  // kept as bytes to show: { add(piece), blobs, shown, length }.
+  function kept_bytes() {
+    const kept = { blobs: [], shown: [], length: 0 };
+    kept.add = (piece) => {
+      kept.blobs.push(new Blob([piece]));
+      kept.length += piece.length;
+      kept.shown.push(piece);
+      if (kept.shown.length > 3) {
+        kept.shown.splice(1, 1);
+      }
+    };
+    return kept;
+  }
 
   // Calculate is on when the engine has started, no batch runs and there are cases to run.
   function allow_calculate() {
@@ -77,20 +94,21 @@
   }
 
   function finish(done, input) {
-    results = { pieces: run.pieces, length: run.length, table: run.table };
+    results = { output: run.output, table: run.table };
     run = null;
     show_running(false);
-    results_area.value = shown_text(results.pieces, results.length, done.lines);
+    const { output } = results;
+    results_area.value = shown_text(output.shown, output.length, done.lines);
     element('save-results').disabled = false;
     element('save-table').disabled = false;
     let text =
       done.status === normal_exit_status
         ? finished_text(done, input)
         : `velmora stopped with status ${done.status}: ${done.errors.trim()}`;
-    if (results.length > shown_limit) {
+    if (output.length > shown_limit) {
       text +=
         ` Results shows the first and last ${shown_lines} lines; Save as results.txt gives all ` +
-        `${size_text(results.length)}.`;
+        `${size_text(output.length)}.`;
     }
     status_line.textContent = text;
     // Marked, as the start below, for whoever measures the page.
@@ -153,18 +171,22 @@
       return;
     }
     const { worker, module } = idle_worker;
-    const this_run = { worker, pieces: [], length: 0, table: [], total: input.length, cases: 0 };
+    const this_run = {
+      worker,
+      output: kept_bytes(),
+      table: kept_bytes(),
+      total: input.length,
+      cases: 0,
+    };
     run = this_run;
     worker.onmessage = ({ data }) => {
       if (run !== this_run) {
         return;
       }
       if (data.type === 'output') {
-        const piece = new Uint8Array(data.bytes);
-        run.pieces.push(piece);
-        run.length += piece.length;
+        run.output.add(new Uint8Array(data.bytes));
       } else if (data.type === 'table') {
-        run.table.push(new Uint8Array(data.bytes));
+        run.table.add(new Uint8Array(data.bytes));
       } else if (data.type === 'progress') {
         run.cases = data.cases;
         show_progress(data.read, data.cases);
@@ -188,10 +210,10 @@
     worker.postMessage({ job: 'run', input: copy.buffer, module }, [copy.buffer]);
   }
 
-  // Saves bytes kept in pieces as a file of the given name and type.
-  function save(pieces, name, type) {
+  // Saves bytes kept as a file of the given name and type.
+  function save(kept, name, type) {
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob(pieces, { type }));
+    link.href = URL.createObjectURL(new Blob(kept.blobs, { type }));
     link.download = name;
     document.body.appendChild(link);
     link.click();
@@ -203,7 +225,7 @@
   element('cancel').addEventListener('click', () => cancel('Cancelled.'));
   element('save-results').addEventListener('click', () => {
     if (results) {
-      save(results.pieces, 'results.txt', 'text/plain');
+      save(results.output, 'results.txt', 'text/plain');
     }
   });
   element('save-table').addEventListener('click', () => {

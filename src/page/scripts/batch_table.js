@@ -7,9 +7,9 @@
 // Provides: velmora_page.batch_table
 //   .columns  the names of the table's columns, its header row
 //   .reason_of(record)  why a pair was not calculated, as the page words it; '' for one that was
-//   .byte_pieces(send, piece_bytes)  { add(bytes), add_text(text), end() }: bytes, or ASCII
-//     text, gathered into pieces of piece_bytes, each handed to send(buffer) once full, the
-//     rest at end()
+//   .byte_pieces(send, piece_bytes)  { add(bytes), add_from(bytes, from, count), add_text(text),
+//     end() }: bytes, some of them, or ASCII text, gathered into pieces of piece_bytes, each
+//     handed to send(buffer) once full, the rest at end()
 //   .writer(input, send, piece_bytes)  { add(record), end(), input_errors, asked_again }: the
 //     table of the batch whose cases' bytes are input, its rows from each record added (the
 //     door's records), its pieces handed to send; input_errors counts the pairs and tokens that
@@ -80,6 +80,14 @@
         }
       }
     };
+    const add_from = (bytes, from, count) => {
+      for (let index = from; index < from + count; ++index) {
+        piece[length++] = bytes[index];
+        if (length === piece_bytes) {
+          hand_on();
+        }
+      }
+    };
     const add_text = (text) => {
       for (let index = 0; index < text.length; ++index) {
         piece[length++] = text.charCodeAt(index);
@@ -94,24 +102,27 @@
         length = 0;
       }
     };
-    return { add, add_text, end };
+    return { add, add_from, add_text, end };
   }
 
-  // A text's bytes as one CSV cell: quoted, with its quotes doubled, when it holds a comma or
-  // a quote (a token never holds a line end).
-  function add_cell(pieces, bytes) {
-    if (!bytes.includes(comma) && !bytes.includes(quote)) {
-      pieces.add(bytes);
+  // A token of the input as one CSV cell: quoted, with its quotes doubled, when it holds a
+  // comma or a quote (a token never holds a line end).
+  function add_token(pieces, input, { offset, length }) {
+    let plain = true;
+    for (let index = offset; index < offset + length && plain; ++index) {
+      plain = input[index] !== comma && input[index] !== quote;
+    }
+    if (plain) {
+      pieces.add_from(input, offset, length);
       return;
     }
     pieces.add_text('"');
-    let from = 0;
-    for (let at = bytes.indexOf(quote); at >= 0; at = bytes.indexOf(quote, at + 1)) {
-      pieces.add(bytes.subarray(from, at + 1));
-      pieces.add_text('"');
-      from = at + 1;
+    for (let index = offset; index < offset + length; ++index) {
+      pieces.add_from(input, index, 1);
+      if (input[index] === quote) {
+        pieces.add_text('"');
+      }
     }
-    pieces.add(bytes.subarray(from));
     pieces.add_text('"');
   }
 
@@ -134,12 +145,13 @@
     const input_errors = tally();
     const asked_again = tally();
     pieces.add_text(`${columns.map(text_cell).join(',')}\r\n`);
-    const token = ({ offset, length }) => input.subarray(offset, offset + length);
 
     function add_result(record) {
-      for (const text of record.result_texts) {
+      let from = 0;
+      for (const length of record.result_text_lengths) {
         pieces.add_text(',');
-        pieces.add(text);
+        pieces.add_from(record.result_texts, from, length);
+        from += length;
       }
       const { start_fraction, end_fraction, ratio } = record.result;
       pieces.add_text(`,${String(start_fraction)},${String(end_fraction)},${String(ratio)}`);
@@ -155,9 +167,9 @@
         input_errors.add(record.start.line);
       }
       pieces.add_text(`${record.start.line},`);
-      add_cell(pieces, token(record.start));
+      add_token(pieces, input, record.start);
       pieces.add_text(',');
-      add_cell(pieces, token(record.end));
+      add_token(pieces, input, record.end);
       if (record.kind === 'calculated') {
         add_result(record);
       } else {

@@ -10,7 +10,8 @@
 //   .first_lines(pieces, count), .last_lines(pieces, count), .line_ends(bytes), .joined(pieces)
 //     over a text kept as byte pieces (Uint8Array): its first count lines, its last count lines,
 //     the count of its LF bytes, and all of it in one array
-//   .shown_text(pieces, length, lines)  the text whole up to shown_limit, else in part
+//   .shown_text(pieces, length, lines)  a text of length bytes and lines line ends, whole up to
+//     shown_limit, else its first and last shown_lines lines; pieces need hold only those
 //   .mistakes_text(done)  what a batch's end says of its input errors and of the answers
 //     asked again (the worker's done message), '' when there were none
 //   .table_text(name, table)  what opening the table named name found (the worker's

@@ -116,45 +116,60 @@
     }
 
     // A reader of the batch's records for on_record. The engine hands each record over
-    // (engine/batch_records.js) as its numbers in the order of page_record
-    // (answers/batch_records.hpp) and the bytes of its result's texts.
+    // (engine/batch_records.js) as the addresses of its numbers, in the order of page_record
+    // (answers/batch_records.hpp), and of its result's texts. Read for each record into the
+    // same object, so that a million records make no garbage.
     function record_reader(on_record) {
       const kinds = names_of((number) => engine._velmora_record_name(0, number));
       const verdicts = names_of((number) => engine._velmora_record_name(1, number));
-      return (numbers, texts) => {
-        const place = (at) => ({
-          line: numbers[at],
-          offset: numbers[at + 1],
-          length: numbers[at + 2],
-        });
-        const first = numbers[13];
-        const second = first + numbers[14];
-        const third = second + numbers[15];
-        on_record({
-          kind: kinds[numbers[0]],
-          verdict: verdicts[numbers[1]],
-          start: place(2),
-          end: place(5),
-          start_value: numbers[8],
-          end_value: numbers[9],
-          result: { start_fraction: numbers[10], end_fraction: numbers[11], ratio: numbers[12] },
-          result_texts: [
-            texts.subarray(0, first),
-            texts.subarray(first, second),
-            texts.subarray(second, third),
-          ],
-        });
+      const record = {
+        start: {},
+        end: {},
+        result: {},
+        result_texts: new Uint8Array(0),
+        result_text_lengths: [0, 0, 0],
+      };
+      const read_place = (place, at) => {
+        place.line = engine.HEAPF64[at];
+        place.offset = engine.HEAPF64[at + 1];
+        place.length = engine.HEAPF64[at + 2];
+      };
+      return (numbers_address, texts_address) => {
+        const numbers = engine.HEAPF64;
+        const at = numbers_address >> 3;
+        record.kind = kinds[numbers[at]];
+        record.verdict = verdicts[numbers[at + 1]];
+        read_place(record.start, at + 2);
+        read_place(record.end, at + 5);
+        record.start_value = numbers[at + 8];
+        record.end_value = numbers[at + 9];
+        record.result.start_fraction = numbers[at + 10];
+        record.result.end_fraction = numbers[at + 11];
+        record.result.ratio = numbers[at + 12];
+        const lengths = record.result_text_lengths;
+        lengths[0] = numbers[at + 13];
+        lengths[1] = numbers[at + 14];
+        lengths[2] = numbers[at + 15];
+        const count = lengths[0] + lengths[1] + lengths[2];
+        if (count > record.result_texts.length) {
+          record.result_texts = new Uint8Array(count);
+        }
+        for (let index = 0; index < count; ++index) {
+          record.result_texts[index] = engine.HEAPU8[texts_address + index];
+        }
+        on_record(record);
       };
     }
 
     // Runs the program on a batch, as `velmora < cases.txt` runs: read(size) gives the next
     // bytes of its input, write(stream, bytes) takes what it writes, and on_record(record),
     // when given, each record of what the dialogue met (dialogue_records.hpp) as it meets it:
-    // { kind, verdict, start, end, start_value, end_value, result, result_texts }, with start
-    // and end { line, offset, length } of their tokens, result the three numbers of a
-    // calculated pair and result_texts their texts as the console writes them, unpadded, as
-    // bytes good only during the call. Gives the program's exit status and the bytes of the
-    // input it took as tokens or white space; what lies beyond was never read.
+    // { kind, verdict, start, end, start_value, end_value, result, result_texts,
+    // result_text_lengths }, with start and end { line, offset, length } of their tokens,
+    // result the three numbers of a calculated pair, and result_texts the bytes of their texts
+    // as the console writes them, unpadded, one after another, with their lengths; the same
+    // object each time, good only during the call. Gives the program's exit status and the
+    // bytes of the input it took as tokens or white space; what lies beyond was never read.
     function run_program(read, write, on_record = null) {
       engine.velmoraRead = read;
       engine.velmoraWrite = write;
