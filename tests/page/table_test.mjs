@@ -4,6 +4,7 @@
 // results saved beside the transcript, row for row with it, for 10^5 cases with refused pairs
 // and input errors, its numbers against the tests' own reading of the figure.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
 import { launch_browser, open_page, run_native } from './browser.mjs';
@@ -368,6 +369,36 @@ describe('the table of results', () => {
           `${errors.length.toLocaleString('en-US')} input errors, the first on line ${errors[0].line}: `,
       ),
     );
+  });
+});
+
+describe('docs/page.md', () => {
+  const doc = readFileSync(new URL('../../docs/page.md', import.meta.url), 'utf8');
+  // The text blocks of the document, each without its indentation.
+  const blocks = [...doc.matchAll(/\n( *)```text\n([\s\S]*?)\n\1```/g)].map(([, indent, text]) =>
+    text.replaceAll(`\n${indent}`, '\n').slice(indent.length),
+  );
+
+  test('the table it shows becomes the cases it says', async () => {
+    const table = blocks.find((block) => block.startsWith('Start (inch);End (inch)'));
+    assert.ok(table, 'docs/page.md shows no table of pairs');
+    const cases = /becomes `([^`]*)`, `([^`]*)`, `([^`]*)`\./.exec(doc.replaceAll(/\n +/g, ' '));
+    assert.ok(cases, 'docs/page.md does not say what the table becomes');
+    await open_table('pairs.csv', `${table}\n`);
+    assert.equal(await cases_area().inputValue(), `${cases.slice(1).join('\n')}\n`);
+  });
+
+  test('the table of results it shows is the one the page saves', async () => {
+    const shown = blocks.find((block) => block.startsWith('Line in the cases,'));
+    assert.ok(shown, 'docs/page.md shows no table of results');
+    const cases = /For the cases `([^`]*)`, `([^`]*)`, `([^`]*)`, `([^`]*)`:/.exec(
+      doc.replaceAll(/\n +/g, ' '),
+    );
+    assert.ok(cases, 'docs/page.md does not say which cases its table of results is for');
+    await cases_area().fill(`${cases.slice(1).join('\n')}\n`);
+    await calculate();
+    const { bytes } = await saved('Save as a table');
+    assert.equal(bytes.toString('latin1'), `${shown.replaceAll('\n', '\r\n')}\r\n`);
   });
 });
 
