@@ -23,6 +23,14 @@ const cases_area = () => page.getByLabel('Cases', { exact: true });
 const button = (name) => page.getByRole('button', { name, exact: true });
 const status_text = () => page.locator('#batch-status').textContent();
 
+// Types cases into Cases, as the user would after cases shown in part, read-only.
+async function type_cases(text) {
+  if (await button('Type cases instead').isVisible()) {
+    await button('Type cases instead').click();
+  }
+  await cases_area().fill(text);
+}
+
 // Opens a file through a button's file chooser and waits until the page has taken it.
 async function open_with(button_name, name, bytes) {
   const opened = () => performance.getEntriesByName('velmora-cases-opened').length;
@@ -174,8 +182,8 @@ describe('a table of pairs opened as cases', () => {
   // the table of results.
   const tables = [
     {
-      name: 'CSV with a header row, quotes, CR LF and a refused pair in the middle',
-      bytes: 'Start (inch),"End, inch"\r\n"12","100"\r\n-1,5\r\n0, 500 \r\n',
+      name: 'CSV with a quoted header over two lines, quotes, CR LF and a refused pair',
+      bytes: 'Start (inch),"End, ""B"" side\r\n(inch)"\r\n"12","100"\r\n-1,5\r\n0, 500 \r\n',
       cases: '12 100 1\n-1 5\n0 500 2\n',
       note: "points.csv: 3 pairs read into Cases as the console's cases, the header row left out; cells separated by commas. 1 pair of them velmora refuses (Save as a table gives why); each stands without an answer, so that the next pair is read as a pair.",
       outcomes: [
@@ -185,8 +193,8 @@ describe('a table of pairs opened as cases', () => {
       ],
     },
     {
-      name: 'semicolons, a byte order mark and further columns',
-      bytes: '\xEF\xBB\xBFStart;End;Where\n20;10;flange\n12;100;bolt\n0x10;inf;\n',
+      name: 'semicolons and further columns',
+      bytes: 'Start;End;Where\n20;10;flange\n12;100;bolt\n0x10;inf;\n',
       cases: '20 10\n12 100 1\n0x10 inf 2\n',
       note: "points.csv: 3 pairs read into Cases as the console's cases, the header row left out; cells separated by semicolons. 1 pair of them velmora refuses (Save as a table gives why); each stands without an answer, so that the next pair is read as a pair.",
       outcomes: [
@@ -196,8 +204,8 @@ describe('a table of pairs opened as cases', () => {
       ],
     },
     {
-      name: 'tabs, no header, and a refused last pair',
-      bytes: '12\t100\r\n0\t500\r\nnan\t5\r\n',
+      name: 'tabs, a byte order mark, no header, and a refused last pair',
+      bytes: '\xEF\xBB\xBF12\t100\r\n0\t500\r\nnan\t5\r\n',
       cases: '12 100 1\n0 500 1\nnan 5\n',
       note: "points.csv: 3 pairs read into Cases as the console's cases; cells separated by tabs. 1 pair of them velmora refuses (Save as a table gives why); each stands without an answer, so that the next pair is read as a pair.",
       outcomes: [
@@ -251,7 +259,7 @@ describe('a table of pairs opened as cases', () => {
   ];
   for (const { name, bytes, status } of refused_tables) {
     test(`refused before anything runs: ${name}`, async () => {
-      await cases_area().fill('12 100 2\n');
+      await type_cases('12 100 2\n');
       await calculate();
       await open_table('points.csv', bytes);
       assert.equal(await status_text(), status);
@@ -266,7 +274,7 @@ describe('a table of pairs opened as cases', () => {
 
 describe('the table of results', () => {
   test('a refused pair is worded as the fields word it', async () => {
-    await cases_area().fill('-1 5\n20 10\nnan 5\n5 nan\n12 100 2\n');
+    await type_cases('-1 5\n20 10\nnan 5\n5 nan\n12 100 2\n');
     await calculate();
     const refused = (await saved_table()).filter(({ outcome }) => outcome === 'refused');
     assert.equal(refused.length, 4);
@@ -280,7 +288,7 @@ describe('the table of results', () => {
 
   test('texts as typed, quoted where a spreadsheet needs it, and each kind of row', async () => {
     const text = '"12" 100 1\n12 1,5\n7\n';
-    await cases_area().fill(text);
+    await type_cases(text);
     await calculate();
     assert.deepEqual(await saved_table(), [
       {
@@ -395,7 +403,7 @@ describe('docs/page.md', () => {
       doc.replaceAll(/\n +/g, ' '),
     );
     assert.ok(cases, 'docs/page.md does not say which cases its table of results is for');
-    await cases_area().fill(`${cases.slice(1).join('\n')}\n`);
+    await type_cases(`${cases.slice(1).join('\n')}\n`);
     await calculate();
     const { bytes } = await saved('Save as a table');
     assert.equal(bytes.toString('latin1'), `${shown.replaceAll('\n', '\r\n')}\r\n`);
