@@ -17,15 +17,15 @@ function record(input, kind, start, end, { verdict = 'accepted', texts = null, r
     const offset = input.indexOf(token.text, token.from ?? 0);
     return { line: token.line, offset, length: token.text.length };
   };
-  const written = texts ?? ['', '', ''];
+  const texts_written = texts ?? ['', '', ''];
   return {
     kind,
     verdict,
     start: place(start),
     end: place(end),
     result,
-    result_texts: encoder.encode(written.join('')),
-    result_text_lengths: written.map((text) => text.length),
+    result_texts: encoder.encode(texts_written.join('')),
+    result_text_lengths: texts_written.map((text) => text.length),
   };
 }
 
