@@ -107,8 +107,13 @@ void write_result(const remaining_ratio_result& result, std::array<result_text, 
     format_result_number(result.start_fraction, texts[0]);
     format_result_number(result.end_fraction, texts[1]);
     format_result_number(result.ratio, texts[2]);
-    write_text("\n  %s  %s \n", texts[0].data(), texts[1].data());
-    write_text("\n\n  %s remaining ratio\n", texts[2].data());
+    write_plain("\n  ");
+    write_plain(texts[0].data());
+    write_plain("  ");
+    write_plain(texts[1].data());
+    write_plain(" \n\n\n  ");
+    write_plain(texts[2].data());
+    write_plain(" remaining ratio\n");
 }
 
 }  // namespace
