@@ -1,7 +1,8 @@
 # Writes the one self-contained file velmora.html: the page's HTML, with its style sheet,
-# its scripts (each its own <script>, in the order given), the batch worker's scripts, both
-# engines' JavaScript, the WebAssembly module in base64, the version and the license put
-# in where the page marks them.
+# its scripts (each its own <script>, in the order given, with the id script-<name>), the
+# batch worker's scripts, both engines' JavaScript, the WebAssembly module in base64, the
+# version and the license put in where the page marks them. A worker's script that is also
+# one of the page's is carried once, in the page: the worker is made from the page's copy.
 #   cmake -DPAGE=page.html.in -DSTYLE=page.css -DSCRIPTS=a.js,b.js -DWORKER=c.js,worker.js
 #         -DENGINE=velmora_engine.js -DJS_ENGINE=velmora_engine_js.js
 #         -DMODULE=velmora_engine.wasm -DBASE64=/usr/bin/base64 -DLICENSE=LICENSE
@@ -72,28 +73,44 @@ function(check_script_head file text provided_list)
 endfunction()
 
 # The texts of a comma-separated list of script files, in order, each checked and put
-# between before and after.
-function(joined_scripts files before after out)
+# between before and after, in which <name> stands for the file's name without .js; a file
+# of the list left_out is checked in its place but not carried.
+function(joined_scripts files before after left_out out)
   string(REPLACE "," ";" file_list "${files}")
+  string(REPLACE "," ";" left_out_list "${left_out}")
   set(joined "")
   set(provided "")
   foreach(file IN LISTS file_list)
     file(READ ${file} text)
     check_script(${file} "${text}")
     check_script_head(${file} "${text}" provided)
-    # Lines of comment only are for the sources' readers; the page carries the code without
-    # them, which keeps it well within its size.
+    if(file IN_LIST left_out_list)
+      continue()
+    endif()
+    # Lines of comment only are for the sources' readers, and so is the indentation of the
+    # lines; the page carries the code without them, which keeps it well within its size.
+    # Dropping indentation would change the text of a template literal over several lines,
+    # so a script must have none.
+    string(REGEX REPLACE "`[^`\n]*`" "" unclosed "${text}")
+    string(FIND "${unclosed}" "`" found)
+    if(NOT found EQUAL -1)
+      message(FATAL_ERROR "${file} holds a template literal over several lines, or a lone `, "
+        "which the page cannot carry without its indentation")
+    endif()
     string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" text "\n${text}")
+    string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
     string(REGEX REPLACE "^\n" "" text "${text}")
-    string(APPEND joined "${before}${text}${after}")
+    get_filename_component(name ${file} NAME_WE)
+    string(REPLACE "<name>" "${name}" named_before "${before}")
+    string(APPEND joined "${named_before}${text}${after}")
   endforeach()
   set(${out} "${joined}" PARENT_SCOPE)
 endfunction()
 
 # The page's own scripts, each in an element of its own; the batch worker's, one after the
 # other in the one text the worker is made from.
-joined_scripts("${SCRIPTS}" "<script>\n" "</script>\n" SCRIPTS_text)
-joined_scripts("${WORKER}" "" "\n" WORKER_text)
+joined_scripts("${SCRIPTS}" "<script id=\"script-<name>\">\n" "</script>\n" "" SCRIPTS_text)
+joined_scripts("${WORKER}" "" "\n" "${SCRIPTS}" WORKER_text)
 
 # The license is shown as text, so its HTML specials are escaped.
 string(REPLACE "&" "&amp;" LICENSE_text "${LICENSE_text}")

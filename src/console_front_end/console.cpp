@@ -1,5 +1,6 @@
 #include "console.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdarg>
@@ -84,12 +85,27 @@ void write_text(const char* format, ...) {
     keep_formatted(length);
 }
 
+void write_plain(std::string_view text) {
+    if (text.size() >= output.buffer.size() - output.length) {
+        flush_output();
+    }
+    if (text.size() >= output.buffer.size()) {
+        end_after_stream_failure("cannot write standard output", "text longer than the buffer");
+    }
+    std::copy(text.begin(), text.end(), std::span(output.buffer).subspan(output.length).begin());
+    output.length += text.size();
+}
+
 number_reading read_number() {
     return read_number_from(console_input());
 }
 
 integer_reading read_integer() {
     return read_integer_from(console_input());
+}
+
+token_place last_token_place() {
+    return console_input().last_token;
 }
 
 void wait_for_key() {

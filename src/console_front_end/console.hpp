@@ -3,6 +3,8 @@
 // of the process with everything written delivered.
 #pragma once
 
+#include <string_view>
+
 #include "input_tokens.hpp"
 
 namespace velmora {
@@ -11,12 +13,18 @@ namespace velmora {
 // Everything added is delivered before the program next waits for input or a key.
 [[gnu::format(printf, 1, 2)]] void write_text(const char* format, ...);
 
+// Adds text to standard output as it is, as write_text adds a text without conversions.
+void write_plain(std::string_view text);
+
 // Reads the next token of standard input as a number in any form strtod reads: decimal or
 // hexadecimal, an infinity or a NaN.
 number_reading read_number();
 
 // Reads the next token of standard input as a decimal integer that fits an int.
 integer_reading read_integer();
+
+// Where the token read last by read_number or read_integer stands in standard input.
+token_place last_token_place();
 
 // Waits for one key press at the console keyboard, without echo and without Enter, when
 // the text written so far is on that console's screen; otherwise returns at once.

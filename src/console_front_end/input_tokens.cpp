@@ -31,10 +31,25 @@ bool read_into_buffer(input_stream& input, std::size_t offset) {
     return got > 0;
 }
 
+// Counts the line ends of the buffer's bytes up to position that are not counted yet.
+void count_lines_to_position(input_stream& input) {
+    const std::span<const char> bytes = std::span(input.buffer).first(input.position);
+    count_line_ends(input.lines, bytes.subspan(input.counted));
+    input.counted = input.position;
+}
+
 // Reads the next block of input over the used-up buffer; false once the input has ended.
 bool refill(input_stream& input) {
+    count_lines_to_position(input);
+    input.buffer_offset += input.length;
     input.position = 0;
+    input.counted = 0;
     return read_into_buffer(input, 0);
+}
+
+// The offset in the input of the byte at input.position.
+std::size_t offset_of_position(const input_stream& input) {
+    return input.buffer_offset + input.position;
 }
 
 // True when a byte is ready at input.position, reading more input when the buffer is used up.
@@ -97,11 +112,15 @@ bool read_token(input_stream& input, token_text& token) {
         token.bytes[0] = '\0';
         return false;
     }
+    count_lines_to_position(input);
+    const std::size_t first = offset_of_position(input);
+    const std::size_t line = input.lines.line_ends + 1;
     while (byte_available(input) && !is_white_space(current_byte(input))) {
         keep_token_byte(token, current_byte(input));
         ++input.position;
     }
     token.bytes[token.length] = '\0';
+    input.last_token = {first, offset_of_position(input) - first, line};
     return true;
 }
 
@@ -263,6 +282,18 @@ bool is_unfinished_number(std::string_view text) {
     // "0x1p"), a ')' every "nan(" form; the words are unfinished while they are short.
     return reads_as_number_with(token, "0") || reads_as_number_with(token, ")") ||
            starts_word(token, "infinity") || starts_word(token, "nan");
+}
+
+void start_over(input_stream& input, block_reader read_block) {
+    input.read_block = read_block;
+    input.position = 0;
+    input.length = 0;
+    input.started = false;
+    input.ended = false;
+    input.buffer_offset = 0;
+    input.counted = 0;
+    input.lines = {0, false};
+    input.last_token = {0, 0, 0};
 }
 
 number_reading read_number_from(input_stream& input) {

@@ -4,6 +4,7 @@
 
 #include "calculation_dialogue.hpp"
 #include "console.hpp"
+#include "dialogue_records.hpp"
 
 namespace velmora {
 
@@ -40,6 +41,13 @@ std::optional<int> ask_for_another_choice() {
         if (answer.status == input_status::ended) {
             return std::nullopt;
         }
+        tell_observer({record_kind::answer_not_an_integer,
+                       last_token_place(),
+                       {0, 0, 0},
+                       0,
+                       0,
+                       {0, 0, 0},
+                       {}});
     }
 }
 

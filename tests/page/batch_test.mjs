@@ -35,14 +35,21 @@ async function batch_end() {
   await page.locator('#progress').waitFor({ state: 'hidden', timeout: 300000 });
 }
 
+// Saves through a button; gives the file's name, its bytes, and the time from the click to
+// the whole file written.
+async function timed_save(name) {
+  const clicked = performance.now();
+  const [download] = await Promise.all([page.waitForEvent('download'), button(name).click()]);
+  const path = await download.path();
+  const ms = performance.now() - clicked;
+  return { name: download.suggestedFilename(), bytes: await readFile(path), ms };
+}
+
 // The bytes of the saved results.txt.
 async function saved_results() {
-  const [download] = await Promise.all([
-    page.waitForEvent('download'),
-    button('Save as results.txt').click(),
-  ]);
-  assert.equal(download.suggestedFilename(), 'results.txt');
-  return readFile(await download.path());
+  const { name, bytes } = await timed_save('Save as results.txt');
+  assert.equal(name, 'results.txt');
+  return bytes;
 }
 
 // Calculates, then gives the Results area's text and the bytes of the saved results.txt.
@@ -181,6 +188,52 @@ describe('cases typed into the Cases area', () => {
     });
   }
 
+  // The input errors a batch met, and the answers asked again: how many, and the line of the
+  // first, each against the native program's own count of "Input error" lines.
+  const input_errors = (count, line) =>
+    `${count} input error${count === 1 ? '' : 's'}, the first on line ${line}: velmora answered each with ` +
+    '"Input error.  Try again.", for a pair it refuses or a token that is not a number, which takes ' +
+    'the rest of its line. Save as a table gives each with its reason.';
+  const mistakes = [
+    {
+      name: 'refused pairs and tokens, and an answer that is no integer',
+      text: 'abc 12 100 1\n-0.5 10\n20 10\nnan 5\n5 nan\n12 100 x y 2\n',
+      status:
+        `Calculated 1 case. ${input_errors(5, 1)} 1 answer to "Another calculation?" was not a whole ` +
+        'number and asked again, the first on line 6.',
+      errors: 5,
+    },
+    {
+      name: 'the first error after good cases and a blank line',
+      text: '12 100 1\n0 500 1\n\n40 20\n12 1x 7\n0 0 2\n',
+      status: `Calculated 3 cases. ${input_errors(2, 4)}`,
+      errors: 2,
+    },
+    {
+      name: 'an ending that is no number, on the line after its starting point',
+      text: '12\n1,5 2\n12 100 2\n',
+      status: `Calculated 1 case. ${input_errors(1, 1)}`,
+      errors: 1,
+    },
+    {
+      name: 'answers asked again only',
+      text: '12 100 1.0\nyes\n2\n',
+      status:
+        'Calculated 1 case. 2 answers to "Another calculation?" were not a whole number and asked again, ' +
+        'the first on line 1.',
+      errors: 0,
+    },
+  ];
+  for (const { name, text, status, errors } of mistakes) {
+    test(`says how many input errors and where the first was: ${name}`, async () => {
+      await cases_area().fill(text);
+      await check_against_native(text);
+      const native = run_native(text).output.toString('latin1');
+      assert.equal(native.split('Input error.  Try again.').length - 1, errors);
+      assert.equal(await status_text(), status);
+    });
+  }
+
   test('blanks after the last answer are no cases left unread', async () => {
     await cases_area().fill('12 100 2\n\n  \t\n');
     await calculate();
@@ -240,6 +293,35 @@ describe('a cases file opened into the Cases area', () => {
       await open_file(bytes);
       await page.waitForFunction(() => document.getElementById('cases').value.includes('100'));
       await check_against_native(bytes);
+    });
+  }
+
+  // Saved by Notepad, with CR LF line ends, which a text area would make LF: each CR LF is one
+  // line end, for the cases left unread and for the input errors alike.
+  const notepad_files = [
+    {
+      name: 'stopped by a 2 before the last case',
+      bytes: '12 100 2\r\n0 500 1\r\n20 20 2\r\n',
+      status:
+        /^Calculated 1 case\. velmora stopped before the end of the cases: 18 bytes from line 2 on were not read\./,
+    },
+    {
+      name: 'stopped by an answer other than 1, after a blank line',
+      bytes: '12 100 1\r\n0 500 3\r\n\r\n20 20 2\r\n',
+      status:
+        /^Calculated 2 cases\. velmora stopped before the end of the cases: 9 bytes from line 4 on were not read\./,
+    },
+    {
+      name: 'input errors after blank lines',
+      bytes: '\r\n\r\n12 100 1\r\n\r\n-1 5\r\n0 500 2\r\n',
+      status: /^Calculated 2 cases\. 1 input error, the first on line 5: /,
+    },
+  ];
+  for (const { name, bytes, status } of notepad_files) {
+    test(`a Notepad file names the right line: ${name}`, async () => {
+      await open_file(Buffer.from(bytes, 'latin1'));
+      await check_against_native(Buffer.from(bytes, 'latin1'));
+      assert.match(await status_text(), status);
     });
   }
 
@@ -349,11 +431,23 @@ describe('a million cases', () => {
       await status_text(),
       /^Calculated 1,000,000 cases\. Results shows the first and last 300 lines; Save as results\.txt gives all 1\d\d\.\d MB\.$/,
     );
-    const saved = await saved_results();
-    assert.equal(saved.length, native.output.length);
-    assert.ok(saved.equals(native.output), 'results.txt differs from the native output');
+    const transcript = await timed_save('Save as results.txt');
+    assert.equal(transcript.bytes.length, native.output.length);
+    assert.ok(transcript.bytes.equals(native.output), 'results.txt differs from the native output');
 
     check_shown(await results_area().inputValue(), native.output);
+
+    // The table of the same run: a row for each case, and saved in no more than twice the time
+    // the transcript takes.
+    const table = await timed_save('Save as a table');
+    assert.equal(table.name, 'results.csv');
+    const rows = table.bytes.toString('latin1').split('\r\n');
+    assert.equal(rows.length, 1e6 + 2);
+    assert.match(rows.at(-2), /^1000000,89\.9,89\.9,([\d.]+),\1,1,([\d.]+),\2,1,calculated,$/);
+    assert.ok(
+      table.ms <= 2 * transcript.ms,
+      `the table took ${table.ms.toFixed(0)} ms to save, the transcript ${transcript.ms.toFixed(0)} ms`,
+    );
   });
 
   test('Cancel stops the batch and keeps no results', async () => {
@@ -410,21 +504,60 @@ describe("cases over the page's limit", () => {
   const refusal =
     / [\d.]+ MB; the page takes at most 16\.0 MB at once\. Split the cases into smaller files, or run the console program: velmora < cases\.txt > results\.txt$/;
 
-  test('a file is refused before it is read', async () => {
-    if (await button('Type cases instead').isVisible()) {
-      await button('Type cases instead').click();
-    }
-    await cases_area().fill('12 100 2\n');
-    const path = `${artifacts}/too-many-cases.txt`;
-    writeFileSync(path, Buffer.alloc(16e6 + 1, ' '));
-    await open_file(path);
-    assert.match(await status_text(), new RegExp(`^too-many-cases\\.txt is${refusal.source}`));
-    assert.equal(await cases_area().inputValue(), '12 100 2\n');
-  });
+  const waits = ' Calculate waits until cases are opened or typed again.';
+
+  // A file refused leaves nothing to run: Calculate would otherwise run the cases shown
+  // before it, which the user did not mean to run, until cases are opened or typed again.
+  const ways_back = [
+    {
+      name: 'typing into Cases',
+      again: async () => {
+        await cases_area().press('End');
+        await cases_area().pressSequentially('\n0 500 2');
+        return '12 100 1\n0 500 2';
+      },
+    },
+    {
+      name: 'opening a file',
+      again: async () => {
+        await open_file(Buffer.from('0 500 2\n'));
+        return '0 500 2\n';
+      },
+    },
+  ];
+  for (const { name, again } of ways_back) {
+    test(`a file is refused before it is read, and nothing runs until ${name}`, async () => {
+      if (await button('Type cases instead').isVisible()) {
+        await button('Type cases instead').click();
+      }
+      await cases_area().fill('12 100 1');
+      const path = `${artifacts}/too-many-cases.txt`;
+      writeFileSync(path, Buffer.alloc(16e6 + 1, ' '));
+      await open_file(path);
+      assert.equal(
+        await status_text(),
+        `too-many-cases.txt is 16.0 MB; the page takes at most 16.0 MB at once. Split the cases into ` +
+          `smaller files, or run the console program: velmora < cases.txt > results.txt${waits}`,
+      );
+      assert.equal(await cases_area().inputValue(), '12 100 1');
+      assert.ok(
+        await button('Calculate').isDisabled(),
+        'Calculate would run the cases shown before',
+      );
+      await button('Calculate').dispatchEvent('click');
+      await page.waitForTimeout(300);
+      assert.equal(await results_area().inputValue(), '');
+      const cases = await again();
+      assert.ok(await button('Calculate').isEnabled());
+      await check_against_native(cases);
+    });
+  }
 
   test('typed cases are refused before they run', async () => {
+    // As a paste: the text, then its input event.
     await cases_area().evaluate((area) => {
       area.value = `${'0 0 1 '.repeat(700)}\n`.repeat(3900);
+      area.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
     });
     await button('Calculate').click();
     assert.match(await status_text(), new RegExp(`^These cases are${refusal.source}`));

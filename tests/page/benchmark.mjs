@@ -5,18 +5,21 @@
 //     plain JavaScript engine with the JIT on, and through the page with the JIT off;
 //   - 10^5 and 10^6 cases through the page: the longest main-thread task during the batch,
 //     the longest a key typed into the fields meanwhile waited for its answer, and the tab's
-//     peak memory (the largest peak resident size of chromium's page processes).
+//     peak memory (the largest peak resident size of chromium's page processes);
+//   - 10^6 cases: the time Save as results.txt and Save as a table each take, from the click
+//     to the whole file written, and the peak memory of the page's process and of the
+//     browser's own, which keeps the files the page has made.
 // Written to artifacts/benchmark.txt and to standard output.
-import { readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync, statSync, writeFileSync } from 'node:fs';
 import { artifacts, launch_browser, open_page, typed_cases } from './browser.mjs';
 
-// The largest peak resident size, in MB, of the browser's page processes (the page and
-// its worker live in one).
-async function peak_page_memory(browser) {
+// The largest peak resident size, in MB, of the browser's processes of a type: 'renderer' for
+// its page processes (the page and its worker live in one), 'browser' for its own.
+async function peak_page_memory(browser, type = 'renderer') {
   const session = await browser.newBrowserCDPSession();
   const { processInfo } = await session.send('SystemInfo.getProcessInfo');
   let peak = 0;
-  for (const { id: pid } of processInfo.filter((info) => info.type === 'renderer')) {
+  for (const { id: pid } of processInfo.filter((info) => info.type === type)) {
     try {
       const status = readFileSync(`/proc/${pid}/status`, 'utf8');
       peak = Math.max(peak, Number(/VmHWM:\s+(\d+)/.exec(status)[1]) / 1024);
@@ -55,11 +58,12 @@ function watch_main_thread() {
 // batch, and the peak memory.
 async function through_page(
   cases,
-  { flags = [], script = null, type_keys = false, typed = false } = {},
+  { flags = [], script = null, type_keys = false, typed = false, save = false } = {},
 ) {
   const browser = await launch_browser(flags);
   try {
     const { page } = await open_page(browser, {
+      accept_downloads: save,
       init_script: script
         ? `(${watch_main_thread})(); (${script})();`
         : `(${watch_main_thread})();`,
@@ -114,6 +118,20 @@ async function through_page(
       };
     });
     figures.status = await page.locator('#batch-status').textContent();
+    if (save) {
+      figures.save_ms = {};
+      for (const name of ['Save as results.txt', 'Save as a table']) {
+        const clicked = performance.now();
+        const [download] = await Promise.all([
+          page.waitForEvent('download'),
+          page.getByRole('button', { name }).click(),
+        ]);
+        const size = statSync(await download.path()).size;
+        figures.save_ms[name] = { ms: performance.now() - clicked, mb: size / 1e6 };
+        await download.delete();
+      }
+      figures.browser_peak_mb = await peak_page_memory(browser, 'browser');
+    }
     figures.peak_mb = await peak_page_memory(browser);
     return figures;
   } finally {
@@ -184,7 +202,7 @@ say(
 
 say(`10^6 cases (${(million.length / 1e6).toFixed(2)} MB in), WebAssembly:`);
 for (const typed of [false, true]) {
-  const million_page = await through_page(million, { type_keys: true, typed });
+  const million_page = await through_page(million, { type_keys: true, typed, save: !typed });
   say(
     `  ${typed ? 'typed (pasted) into Cases' : 'opened as a file'}, through the page: ${seconds(million_page.ms)} (${million_page.status})`,
   );
@@ -192,6 +210,15 @@ for (const typed of [false, true]) {
     `    longest main-thread task during the batch: ${million_page.longest_task.toFixed(0)} ms; ` +
       `longest wait of a key: ${million_page.longest_key.toFixed(0)} ms; peak memory ${million_page.peak_mb.toFixed(0)} MB`,
   );
+  if (million_page.save_ms) {
+    const saved = Object.entries(million_page.save_ms).map(
+      ([name, { ms, mb }]) => `${name} ${seconds(ms)} (${mb.toFixed(1)} MB)`,
+    );
+    say(
+      `    ${saved.join('; ')}; peak memory with both saved: the page's ${million_page.peak_mb.toFixed(0)} MB, ` +
+        `the browser's own ${million_page.browser_peak_mb.toFixed(0)} MB`,
+    );
+  }
 }
 
 writeFileSync(`${artifacts}/benchmark.txt`, `${lines.join('\n')}\n`);

@@ -24,19 +24,65 @@ function shown_result(page) {
   );
 }
 
-// Runs cases through the page's Calculate and Save, and checks the bytes against the
-// native program's.
-async function check_batch(page, cases) {
-  await page.getByLabel('Cases', { exact: true }).fill(cases);
-  await page.getByRole('button', { name: 'Calculate' }).click();
-  const save = page.getByRole('button', { name: 'Save as results.txt' });
+// The bytes of the file that a button of the page saves.
+async function saved_by(page, name) {
+  const save = page.getByRole('button', { name, exact: true });
   await save.and(page.locator(':enabled')).waitFor();
   const [download] = await Promise.all([page.waitForEvent('download'), save.click()]);
   const { readFile } = await import('node:fs/promises');
-  const saved = await readFile(await download.path());
+  return readFile(await download.path());
+}
+
+// Runs cases through the page's Calculate and Save, and checks the bytes against the
+// native program's, and the table of results against them: a row for each result and for
+// each input error, in the same order, each result with the transcript's numbers.
+async function check_batch(page, cases) {
+  await page.getByLabel('Cases', { exact: true }).fill(cases);
+  await page.getByRole('button', { name: 'Calculate' }).click();
+  const native = run_native(cases).output;
   assert.ok(
-    saved.equals(run_native(cases).output),
+    (await saved_by(page, 'Save as results.txt')).equals(native),
     `the batch differs from the native program for ${JSON.stringify(cases)}`,
+  );
+  const events = [
+    ...native
+      .toString('latin1')
+      .matchAll(/\n {2}(.{6}) {2}(.{6}) \n\n\n {2}(.{6}) remaining ratio\n|Input error/g),
+  ].map((found) =>
+    found[1]
+      ? found
+          .slice(1, 4)
+          .map((text) => text.trim())
+          .join(',')
+      : 'error',
+  );
+  const rows = (await saved_by(page, 'Save as a table'))
+    .toString('latin1')
+    .split('\r\n')
+    .slice(1, -1);
+  assert.deepEqual(
+    rows.map((row) =>
+      row.includes(',calculated,') ? row.split(',').slice(3, 6).join(',') : 'error',
+    ),
+    events,
+  );
+}
+
+// Opens a table of pairs through the page's button, and checks the cases it is read into.
+async function check_table(page) {
+  const [chooser] = await Promise.all([
+    page.waitForEvent('filechooser'),
+    page.getByRole('button', { name: 'Open a table (CSV)' }).click(),
+  ]);
+  await chooser.setFiles({
+    name: 'pairs.csv',
+    mimeType: 'text/csv',
+    buffer: Buffer.from('Start;End\r\n"12";100\r\n20;10\r\n0x10;inf\r\n'),
+  });
+  await page.waitForFunction(() => document.getElementById('cases').value.includes('0x10 inf'));
+  assert.equal(
+    await page.getByLabel('Cases', { exact: true }).inputValue(),
+    '12 100 1\n20 10\n0x10 inf 2\n',
   );
 }
 
@@ -165,6 +211,7 @@ for (const { name, flags, script, off } of refusals) {
       for (const cases of batch_cases) {
         await check_batch(page, cases);
       }
+      await check_table(page);
       const [worker] = page.workers();
       assert.ok(worker, 'the batch ran without a worker');
       assert.equal(await worker.evaluate(() => typeof velmora_js_engine), 'function');

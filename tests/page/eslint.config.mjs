@@ -34,8 +34,9 @@ export default [
     rules: { ...house_rules, strict: ['error', 'global'] },
   },
   {
-    // The console's web seam: a JavaScript library that emscripten links into an engine.
-    files: ['src/console_front_end/web/**/*.js'],
+    // The console's web seam and the batch's records: JavaScript libraries that emscripten
+    // links into an engine.
+    files: ['src/console_front_end/web/**/*.js', 'src/page/engine/**/*.js'],
     languageOptions: {
       ecmaVersion: 2022,
       sourceType: 'script',
@@ -44,6 +45,7 @@ export default [
         LibraryManager: 'readonly',
         Module: 'readonly',
         HEAPU8: 'readonly',
+        HEAPF64: 'readonly',
       },
     },
     rules: house_rules,

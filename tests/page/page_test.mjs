@@ -164,6 +164,7 @@ describe('the page', () => {
       'copy-result',
       'cases',
       'open-cases',
+      'open-table',
       'calculate',
       'results',
     ];
@@ -198,7 +199,7 @@ describe('the page', () => {
       await page.locator('#falls-to').textContent(),
       /^The shock falls to 100 g at 500 in /,
     );
-    for (const id of ['copy-result', 'cases', 'open-cases']) {
+    for (const id of ['copy-result', 'cases', 'open-cases', 'open-table']) {
       assert.equal(await page.evaluate(() => document.activeElement.id), id);
       await page.keyboard.press('Tab');
     }

@@ -1,17 +1,30 @@
 // Running the batch: Calculate runs the program on the cases in a worker, off the page's main
 // thread, as `velmora < cases.txt` runs. Results are kept as the program's own bytes, which
-// Save gives whole; the Results area shows them whole up to the batch texts' shown limit and
-// beyond that their first and last lines. While a batch runs, its progress shows and it can
-// be cancelled; changing the cases cancels it, and always clears the results, so that results
-// never stand beside other cases.
+// Save as results.txt gives whole, and the table of results from the same run as CSV bytes,
+// which Save as a table gives. Both are kept as blobs, a piece at a time as they come, so that
+// the browser holds them once, and Save makes no copy; the page itself keeps only the pieces
+// it shows. The Results area shows the results whole up to the batch texts' shown limit and
+// beyond that their first and last lines. While a batch runs, its
+// progress shows and it can be cancelled; changing the cases cancels it, and always clears
+// the results, so that results never stand beside other cases. Calculate is off while there
+// are no cases to run (batch_cases.ready()).
 // Needs: velmora_page.engine, velmora_page.cannot_start_text, velmora_page.batch_text,
 //   velmora_page.batch_cases
-// Provides: nothing; it works Calculate, Cancel and Save, the progress and the batch's status.
+// Provides: nothing; it works Calculate, Cancel and both Saves, the progress and the batch's
+//   status.
 'use strict';
 (() => {
   const page = (globalThis.velmora_page ??= {});
-  const { input_limit, shown_limit, shown_lines, size_text, counted, too_large, shown_text } =
-    page.batch_text;
+  const {
+    input_limit,
+    shown_limit,
+    shown_lines,
+    size_text,
+    counted,
+    too_large,
+    shown_text,
+    mistakes_text,
+  } = page.batch_text;
   const element = (id) => document.getElementById(id);
   // The status the program ends a normal run with.
   const normal_exit_status = 1;
@@ -22,12 +35,32 @@
   let engine = null; // the started engine, which makes the batch's workers
   let idle_worker = null; // a worker ready for the next batch
   let run = null; // the batch running now
-  let results = null; // the last batch's output: { pieces, length }
+  let results = null; // the last batch's output and table, each kept_bytes()
+
+  // Bytes kept for Save as blobs, a piece at a time, with the first piece and the last two
+  // kept as bytes to show: { add(piece), blobs, shown, length }.
+  function kept_bytes() {
+    const kept = { blobs: [], shown: [], length: 0 };
+    kept.add = (piece) => {
+      kept.blobs.push(new Blob([piece]));
+      kept.length += piece.length;
+      kept.shown.push(piece);
+      if (kept.shown.length > 3) {
+        kept.shown.splice(1, 1);
+      }
+    };
+    return kept;
+  }
+
+  // Calculate is on when the engine has started, no batch runs and there are cases to run.
+  function allow_calculate() {
+    element('calculate').disabled = !engine || run !== null || !page.batch_cases.ready();
+  }
 
   // Shows whether a batch runs: Calculate is off and Cancel on while it does.
   function show_running(running) {
     const had_focus = document.activeElement;
-    element('calculate').disabled = running;
+    allow_calculate();
     element('cancel').disabled = !running;
     element('progress').hidden = !running;
     if (running && had_focus === element('calculate')) {
@@ -43,9 +76,12 @@
       `${counted(count, 'case', 'cases')} done, ${size_text(read)} of ${size_text(run.total)} read`;
   }
 
-  // What the status says after a normal end: the count, and any cases left unread.
+  // What the status says after a normal end: the count, the input errors, and any cases left
+  // unread.
   function finished_text(done, input) {
-    const count = `Calculated ${counted(done.cases, 'case', 'cases')}.`;
+    const count = [`Calculated ${counted(done.cases, 'case', 'cases')}.`, mistakes_text(done)]
+      .filter(Boolean)
+      .join(' ');
     if (!done.unread) {
       return count;
     }
@@ -58,19 +94,21 @@
   }
 
   function finish(done, input) {
-    results = { pieces: run.pieces, length: run.length };
+    results = { output: run.output, table: run.table };
     run = null;
     show_running(false);
-    results_area.value = shown_text(results.pieces, results.length, done.lines);
+    const { output } = results;
+    results_area.value = shown_text(output.shown, output.length, done.lines);
     element('save-results').disabled = false;
+    element('save-table').disabled = false;
     let text =
       done.status === normal_exit_status
         ? finished_text(done, input)
         : `velmora stopped with status ${done.status}: ${done.errors.trim()}`;
-    if (results.length > shown_limit) {
+    if (output.length > shown_limit) {
       text +=
         ` Results shows the first and last ${shown_lines} lines; Save as results.txt gives all ` +
-        `${size_text(results.length)}.`;
+        `${size_text(output.length)}.`;
     }
     status_line.textContent = text;
     // Marked, as the start below, for whoever measures the page.
@@ -100,6 +138,7 @@
     results = null;
     results_area.value = '';
     element('save-results').disabled = true;
+    element('save-table').disabled = true;
     status_line.textContent = '';
   }
 
@@ -116,7 +155,7 @@
   }
 
   function calculate() {
-    if (run || !engine) {
+    if (run || !engine || !page.batch_cases.ready()) {
       return;
     }
     const input = page.batch_cases.bytes();
@@ -132,16 +171,22 @@
       return;
     }
     const { worker, module } = idle_worker;
-    const this_run = { worker, pieces: [], length: 0, total: input.length, cases: 0 };
+    const this_run = {
+      worker,
+      output: kept_bytes(),
+      table: kept_bytes(),
+      total: input.length,
+      cases: 0,
+    };
     run = this_run;
     worker.onmessage = ({ data }) => {
       if (run !== this_run) {
         return;
       }
       if (data.type === 'output') {
-        const piece = new Uint8Array(data.bytes);
-        run.pieces.push(piece);
-        run.length += piece.length;
+        run.output.add(new Uint8Array(data.bytes));
+      } else if (data.type === 'table') {
+        run.table.add(new Uint8Array(data.bytes));
       } else if (data.type === 'progress') {
         run.cases = data.cases;
         show_progress(data.read, data.cases);
@@ -162,16 +207,14 @@
     status_line.textContent = `Calculating ${size_text(input.length)} of cases…`;
     performance.mark('velmora-batch-start');
     const copy = input.slice();
-    worker.postMessage({ input: copy.buffer, module }, [copy.buffer]);
+    worker.postMessage({ job: 'run', input: copy.buffer, module }, [copy.buffer]);
   }
 
-  function save_results() {
-    if (!results) {
-      return;
-    }
+  // Saves bytes kept as a file of the given name and type.
+  function save(kept, name, type) {
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob(results.pieces, { type: 'text/plain' }));
-    link.download = 'results.txt';
+    link.href = URL.createObjectURL(new Blob(kept.blobs, { type }));
+    link.download = name;
     document.body.appendChild(link);
     link.click();
     link.remove();
@@ -180,8 +223,18 @@
 
   element('calculate').addEventListener('click', calculate);
   element('cancel').addEventListener('click', () => cancel('Cancelled.'));
-  element('save-results').addEventListener('click', save_results);
+  element('save-results').addEventListener('click', () => {
+    if (results) {
+      save(results.output, 'results.txt', 'text/plain');
+    }
+  });
+  element('save-table').addEventListener('click', () => {
+    if (results) {
+      save(results.table, 'results.csv', 'text/csv');
+    }
+  });
   page.batch_cases.on_change(cancel);
+  page.batch_cases.on_ready(allow_calculate);
   page.batch_cases.on_note((text) => {
     status_line.textContent = [status_line.textContent, text].filter(Boolean).join(' ');
   });
@@ -190,7 +243,7 @@
   page.engine.then(
     (started) => {
       engine = started;
-      element('calculate').disabled = false;
+      allow_calculate();
       element('engine-note').textContent =
         started.name === 'WebAssembly'
           ? 'It runs as WebAssembly.'

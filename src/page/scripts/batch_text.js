@@ -10,7 +10,12 @@
 //   .first_lines(pieces, count), .last_lines(pieces, count), .line_ends(bytes), .joined(pieces)
 //     over a text kept as byte pieces (Uint8Array): its first count lines, its last count lines,
 //     the count of its LF bytes, and all of it in one array
-//   .shown_text(pieces, length, lines)  the text whole up to shown_limit, else in part
+//   .shown_text(pieces, length, lines)  a text of length bytes and lines line ends, whole up to
+//     shown_limit, else its first and last shown_lines lines; pieces need hold only those
+//   .mistakes_text(done)  what a batch's end says of its input errors and of the answers
+//     asked again (the worker's done message), '' when there were none
+//   .table_text(name, table)  what opening the table named name found (the worker's
+//     table_read message): the pairs read, or why nothing runs
 'use strict';
 (() => {
   const page = (globalThis.velmora_page ??= {});
@@ -122,7 +127,75 @@
     );
   }
 
+  // The input errors and the answers asked again, each { count, line } of the first.
+  function mistakes_text({ input_errors, asked_again }) {
+    const texts = [];
+    if (input_errors.count > 0) {
+      texts.push(
+        `${counted(input_errors.count, 'input error', 'input errors')}, the first on line ` +
+          `${input_errors.line.toLocaleString('en-US')}: velmora answered each with "Input error.  Try again.", ` +
+          'for a pair it refuses or a token that is not a number, which takes the rest of its line. ' +
+          'Save as a table gives each with its reason.',
+      );
+    }
+    if (asked_again.count > 0) {
+      texts.push(
+        `${counted(asked_again.count, 'answer', 'answers')} to "Another calculation?" ` +
+          `${asked_again.count === 1 ? 'was' : 'were'} not a whole number and asked again, the first on line ` +
+          `${asked_again.line.toLocaleString('en-US')}.`,
+      );
+    }
+    return texts.join(' ');
+  }
+
+  const separator_names = { ',': 'commas', ';': 'semicolons', '\t': 'tabs' };
+
+  // A cell of a table as the message shows it, quoted.
+  const cell_text = ({ text, cut }) => `"${text}${cut ? '…' : ''}"`;
+
+  function table_text(name, table) {
+    const nothing_run = 'Nothing was run; Calculate waits until cases are opened or typed again.';
+    const at_line = `${name}, line ${table.line.toLocaleString('en-US')}:`;
+    if (table.status === 'unicode_text') {
+      return (
+        `${name} is saved as Unicode text (UTF-16), which velmora does not read. ` +
+        `Save it as CSV (UTF-8) or plain CSV, and open it again. ${nothing_run}`
+      );
+    }
+    if (table.status === 'decimal_comma') {
+      const [cell] = table.cells.filter(({ text }) => text.includes(','));
+      return (
+        `${at_line} ${cell_text(cell)} has a decimal comma; velmora reads a point, as in ` +
+        `${cell.text.trim().replaceAll(',', '.')}. Save the table with a point as its decimal mark, ` +
+        `or replace the commas. ${nothing_run}`
+      );
+    }
+    if (table.status !== 'read') {
+      const more = table.faulty_rows - 1;
+      return (
+        `${at_line} ${cell_text(table.cells[0])} and ${cell_text(table.cells[1])} are not two numbers. ` +
+        'Each row needs a starting point and an ending in its first two cells, such as 12,100' +
+        `${more > 0 ? `; ${counted(more, 'more row is', 'more rows are')} not either` : ''}. ${nothing_run}`
+      );
+    }
+    if (table.pairs === 0) {
+      return `${name} holds no pairs. ${nothing_run}`;
+    }
+    const refused =
+      table.refused === 0
+        ? ''
+        : ` ${counted(table.refused, 'pair', 'pairs')} of them velmora refuses ` +
+          `(Save as a table gives why); each stands without an answer, so that the next pair is read as a pair.`;
+    return (
+      `${name}: ${counted(table.pairs, 'pair', 'pairs')} read into Cases as the console's cases` +
+      `${table.header ? ', the header row left out' : ''}; cells separated by ${separator_names[table.separator]}.` +
+      refused
+    );
+  }
+
   page.batch_text = {
+    mistakes_text,
+    table_text,
     input_limit,
     shown_limit,
     shown_lines,

@@ -115,14 +115,115 @@
       return all;
     }
 
+    // Names by their numbers in a record, as the engine gives them, up to the first empty one.
+    function names_of(name_call) {
+      const names = [];
+      let name = text_at(name_call(0));
+      while (name !== '') {
+        names.push(name);
+        name = text_at(name_call(names.length));
+      }
+      return names;
+    }
+
+    // A reader of the batch's records for on_record. The engine hands each record over
+    // (engine/batch_records.js) as the addresses of its numbers, in the order of page_record
+    // (answers/batch_records.hpp), and of its result's texts. Read for each record into the
+    // same object, so that a million records make no garbage.
+    function record_reader(on_record) {
+      const kinds = names_of((number) => engine._velmora_record_name(0, number));
+      const verdicts = names_of((number) => engine._velmora_record_name(1, number));
+      const record = {
+        start: {},
+        end: {},
+        result: {},
+        result_texts: new Uint8Array(0),
+        result_text_lengths: [0, 0, 0],
+      };
+      const read_place = (place, at) => {
+        place.line = engine.HEAPF64[at];
+        place.offset = engine.HEAPF64[at + 1];
+        place.length = engine.HEAPF64[at + 2];
+      };
+      return (numbers_address, texts_address) => {
+        const numbers = engine.HEAPF64;
+        const at = numbers_address >> 3;
+        record.kind = kinds[numbers[at]];
+        record.verdict = verdicts[numbers[at + 1]];
+        read_place(record.start, at + 2);
+        read_place(record.end, at + 5);
+        record.start_value = numbers[at + 8];
+        record.end_value = numbers[at + 9];
+        record.result.start_fraction = numbers[at + 10];
+        record.result.end_fraction = numbers[at + 11];
+        record.result.ratio = numbers[at + 12];
+        const lengths = record.result_text_lengths;
+        lengths[0] = numbers[at + 13];
+        lengths[1] = numbers[at + 14];
+        lengths[2] = numbers[at + 15];
+        const count = lengths[0] + lengths[1] + lengths[2];
+        if (count > record.result_texts.length) {
+          record.result_texts = new Uint8Array(count);
+        }
+        for (let index = 0; index < count; ++index) {
+          record.result_texts[index] = engine.HEAPU8[texts_address + index];
+        }
+        on_record(record);
+      };
+    }
+
     // Runs the program on a batch, as `velmora < cases.txt` runs: read(size) gives the next
-    // bytes of its input, write(stream, bytes) takes what it writes. Gives its exit status and
-    // the bytes of the input it took as tokens or white space; what lies beyond was never read.
-    function run_program(read, write) {
+    // bytes of its input, write(stream, bytes) takes what it writes, and on_record(record),
+    // when given, each record of what the dialogue met (dialogue_records.hpp) as it meets it:
+    // { kind, verdict, start, end, start_value, end_value, result, result_texts,
+    // result_text_lengths }, with start and end { line, offset, length } of their tokens,
+    // result the three numbers of a calculated pair, and result_texts the bytes of their texts
+    // as the console writes them, unpadded, one after another, with their lengths; the same
+    // object each time, good only during the call. Gives the program's exit status and the
+    // bytes of the input it took as tokens or white space; what lies beyond was never read.
+    function run_program(read, write, on_record = null) {
       engine.velmoraRead = read;
       engine.velmoraWrite = write;
+      if (on_record) {
+        engine.velmoraRecord = record_reader(on_record);
+        engine._velmora_watch_batch();
+      }
       const status = engine.callMain([]);
       return { status, used: engine._velmora_input_bytes_used() };
+    }
+
+    // A table of pairs read into the console's cases text (answers/table_cases.hpp): its
+    // status's name, the cases as bytes, the separator, whether it had a header row, its
+    // pairs, those refused, its faulty rows and the first one's line and two cells as text.
+    function read_table(bytes) {
+      engine.velmoraRead = reader_of(bytes);
+      const pieces = [];
+      engine.velmoraWrite = (stream, piece) => pieces.push(piece.slice());
+      const status = text_at(engine._velmora_read_table());
+      engine.velmoraWrite = undefined;
+      const cases = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.length, 0));
+      let offset = 0;
+      for (const piece of pieces) {
+        cases.set(piece, offset);
+        offset += piece.length;
+      }
+      const [separator, header, pairs, refused, faulty_rows, line, ...cut] = [
+        0, 1, 2, 3, 4, 5, 6, 7,
+      ].map((part) => engine._velmora_table_number(part));
+      return {
+        status,
+        cases,
+        separator: String.fromCharCode(separator),
+        header: header !== 0,
+        pairs,
+        refused,
+        faulty_rows,
+        line,
+        cells: [0, 1].map((cell) => ({
+          text: text_at(engine._velmora_table_cell(cell)),
+          cut: cut[cell] !== 0,
+        })),
+      };
     }
 
     // The first token of a batch's input beyond the used bytes, { offset, line }, or null.
@@ -152,6 +253,7 @@
       percent_at: (distance) => engine._velmora_percent_remaining_at(distance),
       run_program,
       first_unread,
+      read_table,
     };
   }
 

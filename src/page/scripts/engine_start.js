@@ -33,12 +33,12 @@
     return bytes;
   }
 
-  // A maker of workers that run batches with the engine's script, the door and the worker's
-  // own scripts, which the page carries together as one text.
+  // A maker of workers that run batches with the engine's script, the door, which the page
+  // carries once for itself and the worker, and the worker's own scripts, which it carries
+  // together as one text.
   function worker_maker(engine_script_id, module) {
-    const source = new Blob([text_of(engine_script_id), '\n', text_of('batch-worker')], {
-      type: 'text/javascript',
-    });
+    const texts = [engine_script_id, 'script-engine_door', 'batch-worker'].map(text_of);
+    const source = new Blob([texts.join('\n')], { type: 'text/javascript' });
     const address = URL.createObjectURL(source);
     return () => ({ worker: new Worker(address), module });
   }
