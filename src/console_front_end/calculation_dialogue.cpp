@@ -1,14 +1,8 @@
 #include "calculation_dialogue.hpp"
 
-#include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "console.hpp"
 #include "dialogue_records.hpp"
 #include "shock_curve.hpp"
-#include "stream_failure.hpp"
 
 namespace velmora {
 
@@ -89,31 +83,10 @@ distance_pair ask_for_distances() {
     return pair;
 }
 
-// Writes a number of a result into text as the result lines show it; a number that cannot
-// be written ends the process as a failure of output, as write_text does.
-void format_result_number(double value, result_text& text) {
-    const int length = std::snprintf(text.data(), text.size(), "%6.3g", value);
-    if (length < 0) {
-        end_after_stream_failure("cannot write standard output", std::strerror(errno));
-    }
-    if (static_cast<std::size_t>(length) >= text.size()) {
-        end_after_stream_failure("cannot write standard output", "text longer than the buffer");
-    }
-}
-
-// Writes the two remaining fractions, starting point first, and the remaining ratio, each
-// formatted once, for the result lines and for the observer alike.
-void write_result(const remaining_ratio_result& result, std::array<result_text, 3>& texts) {
-    format_result_number(result.start_fraction, texts[0]);
-    format_result_number(result.end_fraction, texts[1]);
-    format_result_number(result.ratio, texts[2]);
-    write_plain("\n  ");
-    write_plain(texts[0].data());
-    write_plain("  ");
-    write_plain(texts[1].data());
-    write_plain(" \n\n\n  ");
-    write_plain(texts[2].data());
-    write_plain(" remaining ratio\n");
+// Writes the two remaining fractions, starting point first, and the remaining ratio.
+void write_result(const remaining_ratio_result& result) {
+    write_text("\n  %6.3g  %6.3g \n", result.start_fraction, result.end_fraction);
+    write_text("\n\n  %6.3g remaining ratio\n", result.ratio);
 }
 
 }  // namespace
@@ -132,15 +105,15 @@ calculation_outcome run_calculation() {
     if (pair.status == pair_status::input_ended) {
         return calculation_outcome::input_ended;
     }
-    dialogue_record calculated{record_kind::calculated,
-                               pair.start_place,
-                               pair.end_place,
-                               pair.start,
-                               pair.end,
-                               evaluate_remaining_ratio(pair.start, pair.end),
-                               {}};
-    write_result(calculated.result, calculated.result_texts);
-    tell_observer(calculated);
+    const remaining_ratio_result result = evaluate_remaining_ratio(pair.start, pair.end);
+    write_result(result);
+    tell_observer({record_kind::calculated,
+                   pair.start_place,
+                   pair.end_place,
+                   pair.start,
+                   pair.end,
+                   result,
+                   {}});
     return calculation_outcome::completed;
 }
 

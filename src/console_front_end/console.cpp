@@ -1,6 +1,5 @@
 #include "console.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdarg>
@@ -83,17 +82,6 @@ void write_text(const char* format, ...) {
     va_end(retry);
     va_end(values);
     keep_formatted(length);
-}
-
-void write_plain(std::string_view text) {
-    if (text.size() >= output.buffer.size() - output.length) {
-        flush_output();
-    }
-    if (text.size() >= output.buffer.size()) {
-        end_after_stream_failure("cannot write standard output", "text longer than the buffer");
-    }
-    std::copy(text.begin(), text.end(), std::span(output.buffer).subspan(output.length).begin());
-    output.length += text.size();
 }
 
 number_reading read_number() {

@@ -3,8 +3,6 @@
 // of the process with everything written delivered.
 #pragma once
 
-#include <string_view>
-
 #include "input_tokens.hpp"
 
 namespace velmora {
@@ -12,9 +10,6 @@ namespace velmora {
 // Adds text to standard output, filling its conversions from the values as printf does.
 // Everything added is delivered before the program next waits for input or a key.
 [[gnu::format(printf, 1, 2)]] void write_text(const char* format, ...);
-
-// Adds text to standard output as it is, as write_text adds a text without conversions.
-void write_plain(std::string_view text);
 
 // Reads the next token of standard input as a number in any form strtod reads: decimal or
 // hexadecimal, an infinity or a NaN.

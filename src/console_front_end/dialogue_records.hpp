@@ -32,8 +32,8 @@ struct dialogue_record {
     token_place end;    // the ending's token
     double start_value;
     double end_value;
-    // With record_kind::calculated only: the result, and its three numbers as the console
-    // wrote them, padding and all.
+    // With record_kind::calculated only: the result, and, as the observer is told of it, its
+    // three numbers as the console wrote them, padding and all.
     remaining_ratio_result result;
     std::array<result_text, 3> result_texts;
 };
@@ -46,7 +46,8 @@ using dialogue_observer = void (*)(const dialogue_record& record);
 // leaves it, tells no one.
 void observe_dialogue(dialogue_observer observer);
 
-// Tells the observer, if there is one, of a record.
-void tell_observer(const dialogue_record& record);
+// Tells the observer, if there is one, of a record; a calculated one with its result's numbers
+// written as the result lines write them.
+void tell_observer(dialogue_record record);
 
 }  // namespace velmora
