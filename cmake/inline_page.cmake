@@ -1,11 +1,13 @@
 # Writes the one self-contained file velmora.html: the page's HTML, with its style sheet,
 # its scripts (each its own <script>, in the order given, with the id script-<name>), the
-# batch worker's scripts, both engines' JavaScript, the WebAssembly module in base64, the
-# version and the license put in where the page marks them. A worker's script that is also
+# batch worker's scripts, the WebAssembly engine's JavaScript, the WebAssembly module in base64,
+# the plain JavaScript engine compressed by gzip and in base64, the version and the license put
+# in where the page marks them. A worker's script that is also
 # one of the page's is carried once, in the page: the worker is made from the page's copy.
 #   cmake -DPAGE=page.html.in -DSTYLE=page.css -DSCRIPTS=a.js,b.js -DWORKER=c.js,worker.js
 #         -DENGINE=velmora_engine.js -DJS_ENGINE=velmora_engine_js.js
-#         -DMODULE=velmora_engine.wasm -DBASE64=/usr/bin/base64 -DLICENSE=LICENSE
+#         -DMODULE=velmora_engine.wasm -DBASE64=/usr/bin/base64 -DGZIP=/usr/bin/gzip
+#         -DLICENSE=LICENSE
 #         -DVERSION=1.2.1 -DOUTPUT=velmora.html -P inline_page.cmake
 cmake_policy(VERSION 3.25)
 foreach(input PAGE STYLE ENGINE JS_ENGINE LICENSE)
@@ -16,6 +18,18 @@ execute_process(COMMAND ${BASE64} -w 0 ${MODULE}
   OUTPUT_VARIABLE MODULE_text RESULT_VARIABLE base64_status)
 if(NOT base64_status EQUAL 0 OR MODULE_text STREQUAL "")
   message(FATAL_ERROR "cannot write ${MODULE} in base64: ${base64_status}")
+endif()
+
+# The plain JavaScript engine is evaluated only in a browser that runs no WebAssembly, and is
+# the largest part of the page: it is carried compressed, which a page unpacks with the
+# browser's own DecompressionStream, a third of its size. gzip -n writes no name or time, so
+# the same engine gives the same bytes.
+execute_process(COMMAND ${GZIP} -9nc ${JS_ENGINE}
+  COMMAND ${BASE64} -w 0
+  OUTPUT_VARIABLE JS_ENGINE_packed RESULTS_VARIABLE packed_statuses)
+if(NOT packed_statuses STREQUAL "0;0" OR JS_ENGINE_packed STREQUAL "")
+  message(FATAL_ERROR "cannot compress ${JS_ENGINE} with gzip and write it in base64: "
+    "${packed_statuses}")
 endif()
 
 # A script holding "</script" would end its element early and spill into the page.
@@ -129,6 +143,8 @@ foreach(mark VERSION LICENSE STYLE SCRIPTS WORKER ENGINE JS_ENGINE MODULE)
   endif()
   if(mark STREQUAL "VERSION")
     string(REPLACE "${placeholder}" "${VERSION}" page "${page}")
+  elseif(mark STREQUAL "JS_ENGINE")
+    string(REPLACE "${placeholder}" "${JS_ENGINE_packed}" page "${page}")
   else()
     string(REPLACE "${placeholder}" "${${mark}_text}" page "${page}")
   endif()

@@ -105,10 +105,17 @@
     return { add, add_from, add_text, end };
   }
 
+  // The first bytes by which a spreadsheet takes a cell for a formula: = + - @, tab and CR.
+  const formula_starts = [61, 43, 45, 64, 9, 13];
+
   // A token of the input as one CSV cell: quoted, with its quotes doubled, when it holds a
-  // comma or a quote (a token never holds a line end).
-  function add_token(pieces, input, { offset, length }) {
-    let plain = true;
+  // comma or a quote (a token never holds a line end). A token that is no number and starts
+  // as a formula does ("=HYPERLINK(...)", "@SUM(...)") gets a leading apostrophe as well, so
+  // that a spreadsheet opening the table shows it as text and never runs it; a number, such as
+  // -0.5, is written as typed.
+  function add_token(pieces, input, { offset, length }, is_number) {
+    const as_formula = !is_number && length > 0 && formula_starts.includes(input[offset]);
+    let plain = !as_formula;
     for (let index = offset; index < offset + length && plain; ++index) {
       plain = input[index] !== comma && input[index] !== quote;
     }
@@ -116,7 +123,7 @@
       pieces.add_from(input, offset, length);
       return;
     }
-    pieces.add_text('"');
+    pieces.add_text(as_formula ? '"\'' : '"');
     for (let index = offset; index < offset + length; ++index) {
       pieces.add_from(input, index, 1);
       if (input[index] === quote) {
@@ -167,9 +174,9 @@
         input_errors.add(record.start.line);
       }
       pieces.add_text(`${record.start.line},`);
-      add_token(pieces, input, record.start);
+      add_token(pieces, input, record.start, record.kind !== 'start_not_a_number');
       pieces.add_text(',');
-      add_token(pieces, input, record.end);
+      add_token(pieces, input, record.end, record.kind !== 'end_not_a_number');
       if (record.kind === 'calculated') {
         add_result(record);
       } else {

@@ -1,9 +1,10 @@
 // Starts velmora's engine for the page, and gives the batch its worker. The page carries the
 // program's C++ twice: compiled to WebAssembly, and compiled to plain JavaScript for a browser
-// whose WebAssembly is switched off or refused. The second is evaluated only when the first
-// cannot start, so that a browser with WebAssembly never spends time on it. Neither is ever
-// evaluated from a string: each runs as an inline script, which the page's policy allows, and
-// in the worker as part of a blob: script.
+// whose WebAssembly is switched off or refused. The second is unpacked (it is carried
+// compressed by gzip, in base64) and evaluated only when the first cannot start, so that a
+// browser with WebAssembly never spends time on it. Neither is ever evaluated from a string:
+// each runs as an inline script, which the page's policy allows, and in the worker as part of
+// a blob: script.
 // Needs: velmora_page.open_engine
 // Provides: velmora_page.engine, velmora_page.cannot_start_text
 //   velmora_page.engine  a promise of { door, name, new_worker() }, or rejected with the reason
@@ -15,17 +16,17 @@
   const page = (globalThis.velmora_page ??= {});
   const text_of = (id) => document.getElementById(id).textContent;
 
-  // Runs a script the page carries as text, as an inline script of its own.
-  function run_carried_script(id) {
+  // Runs a script's text as an inline script of its own.
+  function run_script(text) {
     const script = document.createElement('script');
-    script.textContent = text_of(id);
+    script.textContent = text;
     document.head.appendChild(script);
     script.remove();
   }
 
-  // The bytes of the WebAssembly module, which the page carries in base64.
-  function module_bytes() {
-    const text = atob(text_of('engine-module').trim());
+  // The bytes the page carries in base64 in the element of an id.
+  function carried_bytes(id) {
+    const text = atob(text_of(id).trim());
     const bytes = new Uint8Array(text.length);
     for (let index = 0; index < text.length; ++index) {
       bytes[index] = text.charCodeAt(index);
@@ -33,11 +34,20 @@
     return bytes;
   }
 
+  // The text the page carries compressed by gzip, in base64, in the element of an id.
+  async function unpacked_text(id) {
+    if (typeof DecompressionStream !== 'function') {
+      throw new Error('this browser cannot unpack the plain JavaScript engine either');
+    }
+    const packed = new Blob([carried_bytes(id)]).stream();
+    return new Response(packed.pipeThrough(new DecompressionStream('gzip'))).text();
+  }
+
   // A maker of workers that run batches with the engine's script, the door, which the page
   // carries once for itself and the worker, and the worker's own scripts, which it carries
   // together as one text.
-  function worker_maker(engine_script_id, module) {
-    const texts = [engine_script_id, 'script-engine_door', 'batch-worker'].map(text_of);
+  function worker_maker(engine_script, module) {
+    const texts = [engine_script, ...['script-engine_door', 'batch-worker'].map(text_of)];
     const source = new Blob([texts.join('\n')], { type: 'text/javascript' });
     const address = URL.createObjectURL(source);
     return () => ({ worker: new Worker(address), module });
@@ -47,16 +57,18 @@
     if (typeof WebAssembly !== 'object' || WebAssembly === null) {
       throw new Error('this browser runs no WebAssembly');
     }
-    const module = await WebAssembly.compile(module_bytes());
-    run_carried_script('engine-wasm');
+    const module = await WebAssembly.compile(carried_bytes('engine-module'));
+    const engine_script = text_of('engine-wasm');
+    run_script(engine_script);
     const door = await page.open_engine(globalThis.velmora_wasm_engine, module);
-    return { door, name: 'WebAssembly', new_worker: worker_maker('engine-wasm', module) };
+    return { door, name: 'WebAssembly', new_worker: worker_maker(engine_script, module) };
   }
 
   async function start_javascript() {
-    run_carried_script('engine-js');
+    const engine_script = await unpacked_text('engine-js');
+    run_script(engine_script);
     const door = await page.open_engine(globalThis.velmora_js_engine, null);
-    return { door, name: 'JavaScript', new_worker: worker_maker('engine-js', null) };
+    return { door, name: 'JavaScript', new_worker: worker_maker(engine_script, null) };
   }
 
   page.cannot_start_text = (failure) =>

@@ -112,6 +112,43 @@ describe('the table of results', () => {
     assert.ok(table.text.startsWith(`${header}1,${long},,`));
   });
 
+  test('a token that is no number and starts as a formula is kept from being run', () => {
+    const cases = [
+      ['=HYPERLINK("x") 5', 'start_not_a_number', '=HYPERLINK("x")', null, `"'=HYPERLINK(""x"")"`],
+      ['@SUM(A1) 5', 'start_not_a_number', '@SUM(A1)', null, `"'@SUM(A1)"`],
+      ['+cmd 5', 'start_not_a_number', '+cmd', null, `"'+cmd"`],
+      ['-2+3 5', 'start_not_a_number', '-2+3', null, `"'-2+3"`],
+      ['1 =1+1', 'end_not_a_number', '1', '=1+1', `1,"'=1+1"`],
+    ];
+    for (const [typed, kind, start, end, cells] of cases) {
+      const made = record(
+        typed,
+        kind,
+        { text: start, line: 1 },
+        end === null ? null : { text: end, line: 1 },
+      );
+      const row = written(typed, [made], 64).text.slice(header.length);
+      assert.ok(row.startsWith(`1,${cells},`), `${typed}: ${row}`);
+    }
+    // Numbers stay as typed, signs and all.
+    const numbers = written(
+      '-1 +5',
+      [
+        record(
+          '-1 +5',
+          'refused',
+          { text: '-1', line: 1 },
+          { text: '+5', line: 1 },
+          {
+            verdict: 'start_below_zero',
+          },
+        ),
+      ],
+      64,
+    ).text.slice(header.length);
+    assert.ok(numbers.startsWith('1,-1,+5,'), numbers);
+  });
+
   test('every refusal worded, and nothing counted where all went well', () => {
     for (const [verdict, words] of [
       ['start_below_zero', 'The starting point must be 0 or more.'],
