@@ -1,7 +1,9 @@
-// What the README and the man page show of the program, held against what the
-// program writes: the README's example session run through it line by line, and
-// the man page's examples run as a shell would run them.
+// What the README, docs/ and the man page show of the program, held against what the
+// program writes: the README's example session run through it line by line, the man
+// page's examples run as a shell would run them, and the library's calls shown in
+// docs/library.md against what the library gives.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.hpp"
+#include "shock_curve.hpp"
 
 namespace {
 
@@ -190,6 +193,49 @@ TEST(man_page, result_lines_are_the_programs) {
     const std::vector<std::string> output = shown_lines(run_without_terminal(typed).output);
     const auto found = std::search(output.begin(), output.end(), example.begin(), example.end());
     EXPECT_NE(found, output.end()) << "the man page's result lines are not those for " << typed;
+}
+
+// A value as a document writes it: the library's value rounded to as many decimals as the
+// document's text has.
+std::string as_written_like(double value, const std::string& written) {
+    const std::size_t point = written.find('.');
+    const int decimals =
+        point == std::string::npos ? 0 : static_cast<int>(written.size() - point - 1);
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+    return text.data();
+}
+
+// docs/library.md's example calls, each with the value its comment says it gives.
+TEST(library_document, example_calls_give_what_their_comments_say) {
+    const std::string document = source_file("docs/library.md");
+    std::smatch ratio;
+    ASSERT_TRUE(std::regex_search(
+        document, ratio,
+        std::regex(R"(evaluate_remaining_ratio\(([0-9.]+), ([0-9.]+)\);\n// r\.start_fraction )"
+                   R"(([0-9.]+), r\.end_fraction ([0-9.]+), r\.ratio ([0-9.]+))")))
+        << "no example of evaluate_remaining_ratio";
+    const velmora::remaining_ratio_result result =
+        velmora::evaluate_remaining_ratio(std::stod(ratio[1]), std::stod(ratio[2]));
+    EXPECT_EQ(as_written_like(result.start_fraction, ratio[3]), ratio[3]);
+    EXPECT_EQ(as_written_like(result.end_fraction, ratio[4]), ratio[4]);
+    EXPECT_EQ(as_written_like(result.ratio, ratio[5]), ratio[5]);
+
+    std::smatch lookup;
+    ASSERT_TRUE(std::regex_search(
+        document, lookup, std::regex(R"(percent_remaining_at\(([0-9.]+)\);\s+// ([0-9.]+))")))
+        << "no example of percent_remaining_at";
+    EXPECT_EQ(as_written_like(velmora::percent_remaining_at(std::stod(lookup[1])), lookup[2]),
+              lookup[2]);
+
+    std::smatch falls;
+    ASSERT_TRUE(std::regex_search(
+        document, falls,
+        std::regex(R"(distance_where_percent_falls_to\(([0-9.]+), ([0-9.]+)\);\s+// ([0-9.]+))")))
+        << "no example of distance_where_percent_falls_to";
+    const double at =
+        velmora::distance_where_percent_falls_to(std::stod(falls[1]), std::stod(falls[2]));
+    EXPECT_EQ(as_written_like(at, falls[3]), falls[3]);
 }
 
 }  // namespace
