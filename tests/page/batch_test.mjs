@@ -444,9 +444,18 @@ describe('a million cases', () => {
     const rows = table.bytes.toString('latin1').split('\r\n');
     assert.equal(rows.length, 1e6 + 2);
     assert.match(rows.at(-2), /^1000000,89\.9,89\.9,([\d.]+),\1,1,([\d.]+),\2,1,calculated,$/);
+    // Each is saved twice more, in turns, and the fastest of each compared, so that a moment
+    // of load on a shared machine does not decide.
+    const transcript_times = [transcript.ms];
+    const table_times = [table.ms];
+    for (let round = 0; round < 2; ++round) {
+      transcript_times.push((await timed_save('Save as results.txt')).ms);
+      table_times.push((await timed_save('Save as a table')).ms);
+    }
+    const [table_ms, transcript_ms] = [table_times, transcript_times].map((t) => Math.min(...t));
     assert.ok(
-      table.ms <= 2 * transcript.ms,
-      `the table took ${table.ms.toFixed(0)} ms to save, the transcript ${transcript.ms.toFixed(0)} ms`,
+      table_ms <= 2 * transcript_ms,
+      `the table took at best ${table_ms.toFixed(0)} ms to save, the transcript ${transcript_ms.toFixed(0)} ms`,
     );
   });
 
