@@ -789,6 +789,13 @@ describe('the level at the ending', () => {
       known: '10000000',
     },
     { name: 'a level typed with an exponent', start: '12', end: '100', level: '5e3', known: '681' },
+    {
+      name: 'a starting point of -0, which the console takes as 0',
+      start: '-0',
+      end: '100',
+      level: '5000',
+      known: '521',
+    },
     { name: 'below 1 g', start: '12', end: '300', level: '0.75', known: '0.0628' },
     {
       name: 'a level with decimals, far along the curve',

@@ -715,6 +715,13 @@ TEST(level_at_ending, is_the_exact_product_rounded_up_in_every_unit) {
             }
         }
     }
+    // A starting point of -0, which the console takes as 0, in every unit.
+    for (const distance_unit unit : units) {
+        EXPECT_EQ(level_at_ending_text("5000", "-0", typed_in("100", unit), unit), "521")
+            << velmora::name_of(unit);
+        EXPECT_EQ(falls_of({"-0", "1000", "804.69"}, unit).kind, falls_kind::at_node)
+            << velmora::name_of(unit);
+    }
     // Infinite distances, which the console takes, hold the last node's percent.
     EXPECT_EQ(level_at_ending_text("5000", "12", "inf", distance_unit::inch), "262");
     EXPECT_EQ(level_at_ending_text("5000", "inf", "inf", distance_unit::metre), "5000");
