@@ -249,11 +249,13 @@ describe('the page', () => {
   // every field, the smallest and the largest levels, and a level too small to write that the
   // page once wrote out with 300 zeros.
   const longest = [
+    '#start=12&end=100&level=5000&allowed=1000&margin=-20',
     '#start=0&end=500&level=1e7&allowed=1e-300',
     '#start=499.99999999999994&end=1e308&level=9999999.9999999981&allowed=0.0010000000000000001',
     '#start=12.345678901234567&end=70.976000000000013&level=1234567.8901234567&allowed=0.0012345678901234567',
     '#start=0&end=5.3659000000000008&level=0.0010000000000000002&allowed=0.0010000000000000001',
     `#start=12&end=100&level=1${',000'.repeat(40)}&allowed=${'9'.repeat(400)}`,
+    '#start=0&end=0&unit=m&level=9999999&margin=20',
   ];
   for (const width of [360, 1280]) {
     test(`no number or message is wider than its box at ${width} px`, async () => {
@@ -273,6 +275,18 @@ describe('the page', () => {
             .map((box) => `${box.id || box.tagName}: ${box.textContent.slice(0, 80)}`),
         );
         assert.deepEqual(wider, [], `wider than their boxes for ${fragment}`);
+        // A number of the result is never broken across lines, where 0.765 would read as 0.76.
+        const broken = await page.evaluate(() =>
+          [...document.querySelectorAll('#result dd')]
+            .filter((number) => number.offsetParent !== null)
+            .filter((number) => {
+              const text = document.createRange();
+              text.selectNodeContents(number);
+              return text.getClientRects().length > 1;
+            })
+            .map((number) => number.textContent),
+        );
+        assert.deepEqual(broken, [], `numbers broken across lines for ${fragment}`);
         const overflow = await page.evaluate(
           () => document.documentElement.scrollWidth - window.innerWidth,
         );
