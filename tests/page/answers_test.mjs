@@ -6,7 +6,6 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launch_browser, open_page } from './browser.mjs';
 import {
-  c_rounded,
   compare,
   divided_by,
   exact_level_at,
@@ -109,8 +108,8 @@ describe('node ties: an allowed level the typed decimals put exactly on a node',
       await type_all(start, node, level, allowed);
       assert.match((await shown_levels()).falls, new RegExp(`at ${node} in from the source: `));
       assert.equal(await allowed_field().getAttribute('aria-invalid'), 'false');
-      // The level at the ending, at the node, is the allowed level.
-      assert.equal((await shown_levels()).ending, c_rounded(Number(allowed), 3));
+      // The level at the ending, at the node, is the allowed level, rounded up.
+      assert.equal((await shown_levels()).ending, exact_written(exact_of(allowed), 3, 'up'));
     }
   });
 });

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, describe, test } from 'node:test';
 import { launch_browser, native_result, open_page, page_url, run_native } from './browser.mjs';
-import { c_rounded, level_at_ending } from './figure.mjs';
+import { expected_ending, expected_falls, expected_with_margin } from './figure.mjs';
 
 const browsers = [];
 after(async () => Promise.all(browsers.map((browser) => browser.close())));
@@ -91,16 +91,18 @@ const batch_cases = [
   'abc 12 100 1\n-0.5 10\n20 10\nnan 5\n0x10 1e2 1\n406.5 406.5 2\n',
 ];
 
-// Levels whose answers the engines write: the level at the ending, two of them on decimal
-// ties at the third digit, and where the shock falls to an allowed level, between two nodes
-// (rounded up, and with four digits where three would pass the node), exactly at a node that
-// doubles miss, and never, with its lowest level written above the allowed one.
+// Levels whose answers the engines write: the level at the ending, rounded up, two of them on
+// decimal ties at the third digit; with a margin of 6 dB and of -3 dB; and where the shock falls
+// to an allowed level, between two nodes (rounded up, and with four digits where three would
+// pass the node), exactly at a node that doubles miss, in millimetres and in metres, and never,
+// with its lowest level rounded up above the allowed one.
 const level_cases = [
   {
     start: '12',
     end: '100',
     level: '5000',
     allowed: '1000',
+    margin: '6',
     falls:
       /^The shock falls to 1000 g at 70\.7 in from the source: 1000 g is 15\.3 % of the peak at the source \(about 6540 g\)/,
   },
@@ -112,43 +114,71 @@ const level_cases = [
     falls: /^The shock falls to 593\.2 g at 18\.78 in /,
   },
   {
-    start: '47.805',
-    end: '500',
+    start: '0',
+    end: '2540',
+    unit: 'mm',
+    level: '1000',
+    allowed: '593.2',
+    margin: '-3',
+    falls: /^The shock falls to 593\.2 g at 477 mm /,
+  },
+  {
+    start: '1.214247',
+    end: '12.7',
+    unit: 'm',
     level: '24124',
     allowed: '4000',
     ending: '4000',
-    falls: /^The shock falls to 4000 g at 500 in .* the curve's value at its node at 500 in\.$/,
+    falls: /^The shock falls to 4000 g at 12\.7 m .* the curve's value at its node at 12\.7 m\.$/,
   },
-  { start: '20', end: '20', level: '1625', allowed: '', ending: '1620' },
-  { start: '0', end: '500', level: '30625', allowed: '', ending: '1220' },
+  { start: '20', end: '20', level: '1625', allowed: '', ending: '1630' },
+  { start: '0', end: '500', level: '30625', allowed: '', ending: '1230' },
   {
     start: '12',
     end: '100',
     level: '5000',
     allowed: '261.4',
-    falls: /, 261\.43 g for this shock\.$/,
+    falls: /, 262 g for this shock\.$/,
   },
 ];
 
-// Checks the level at the ending and where the shock falls, as the page shows them, against
-// the tests' own reading of the curve.
+// Checks the level at the ending and with a margin, and where the shock falls, as the page
+// shows them, against the tests' own exact reading of the curve.
 async function check_levels(page) {
-  for (const { start, end, level, allowed, ending, falls } of level_cases) {
+  for (const {
+    start,
+    end,
+    unit = 'in',
+    level,
+    allowed,
+    margin = '',
+    ending,
+    falls,
+  } of level_cases) {
+    await page.getByLabel('Unit of distance', { exact: true }).selectOption(unit);
     for (const [id, value] of [
       ['start', start],
       ['end', end],
       ['level', level],
       ['allowed', allowed],
+      ['margin', margin],
     ]) {
       await page.locator(`#${id}`).fill(value);
     }
-    const expected = c_rounded(level_at_ending(Number(level), Number(start), Number(end)), 3);
+    const expected = expected_ending(level, start, end, unit);
     assert.equal(await page.locator('#ending-level').textContent(), expected);
     if (ending) {
       assert.equal(expected, ending);
     }
+    if (margin) {
+      const [below, above] = expected_with_margin(level, start, end, margin, unit);
+      assert.equal(below, above, `the test's own product does not decide for ${margin} dB`);
+      assert.equal(await page.locator('#test-level').textContent(), above);
+    }
     if (falls) {
-      assert.match(await page.locator('#falls-to').textContent(), falls);
+      const shown = await page.locator('#falls-to').textContent();
+      assert.match(shown, falls);
+      assert.equal(shown, expected_falls(start, level, allowed, unit).sentence);
     }
   }
 }

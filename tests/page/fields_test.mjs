@@ -1,11 +1,12 @@
 // The fields: results as the console writes them, checked against the native program;
 // each kind of refused input, on its own field, and its clearing; numbers still being typed;
-// what a screen reader hears; the curve, its points and its labels; the level at the ending
-// and where the shock falls to an allowed level, against the tests' own reading of the figure.
+// what a screen reader hears; the curve, its points and its labels; the level at the ending,
+// rounded up, and where the shock falls to an allowed level, against the tests' own reading of
+// the figure.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launch_browser, native_result, open_page } from './browser.mjs';
-import { c_rounded, expected_falls, level_at_ending } from './figure.mjs';
+import { expected_ending, expected_falls } from './figure.mjs';
 
 let browser;
 let page;
@@ -748,29 +749,37 @@ async function type_all(start, end, level, allowed) {
 }
 
 describe('the level at the ending', () => {
-  // Each against the tests' own reading of the curve, times the full ratio, rounded as the C
-  // library rounds; where a row knows its text, that too.
+  // Each against the tests' own exact reading of the curve on the texts typed: the level times
+  // the exact ratio, rounded up to three significant digits, never below it; where a row knows
+  // its text, that too.
   const cases = [
     {
-      name: 'the worked example: the full ratio, where the printed 0.136 gives 680',
+      name: 'the worked example: the exact ratio, where the printed 0.136 gives 680',
       start: '12',
       end: '100',
       level: '5000',
       known: '681',
     },
     {
-      name: 'a tie at the third digit goes to the even digit (toPrecision gives 1.63e+3)',
+      name: 'a decimal tie at the third digit is rounded up, not to the even 1620',
       start: '20',
       end: '20',
       level: '1625',
-      known: '1620',
+      known: '1630',
     },
     {
       name: 'a tie from 30625 g times the ratio 0.04',
       start: '0',
       end: '500',
       level: '30625',
-      known: '1220',
+      known: '1230',
+    },
+    {
+      name: '5000 g from 12 in to the last node: 261.43 g, rounded up',
+      start: '12',
+      end: '500',
+      level: '5000',
+      known: '262',
     },
     {
       name: 'ten million g, written out in full',
@@ -780,7 +789,14 @@ describe('the level at the ending', () => {
       known: '10000000',
     },
     { name: 'a level typed with an exponent', start: '12', end: '100', level: '5e3', known: '681' },
-    { name: 'below 1 g', start: '12', end: '300', level: '0.75' },
+    {
+      name: 'a starting point of -0, which the console takes as 0',
+      start: '-0',
+      end: '100',
+      level: '5000',
+      known: '521',
+    },
+    { name: 'below 1 g', start: '12', end: '300', level: '0.75', known: '0.0628' },
     {
       name: 'a level with decimals, far along the curve',
       start: '3',
@@ -798,7 +814,7 @@ describe('the level at the ending', () => {
   for (const { name, start, end, level, known } of cases) {
     test(name, async () => {
       await type_all(start, end, level, '');
-      const expected = c_rounded(level_at_ending(Number(level), Number(start), Number(end)), 3);
+      const expected = expected_ending(level, start, end);
       assert.deepEqual(await shown_levels(), { ending: expected, falls: null });
       if (known) {
         assert.equal(expected, known);
@@ -810,13 +826,14 @@ describe('the level at the ending', () => {
   test("the levels' hint says the level is at the starting point, and how to give one at the source", async () => {
     const hint = await page
       .getByRole('group', { name: 'Shock levels, optional' })
-      .locator('.hint')
+      .locator('#levels-hint')
       .textContent();
     assert.match(hint, /level at the starting point above gives the level at the ending/);
     assert.match(hint, /for a level at the source, type a starting point of 0\./);
+    assert.match(hint, /Levels the shock has are written rounded up/);
     // As the hint says: 5000 g at the source is 5000 g at a starting point of 0.
     await type_all('0', '100', '5000', '');
-    assert.equal((await shown_levels()).ending, c_rounded(level_at_ending(5000, 0, 100), 3));
+    assert.equal((await shown_levels()).ending, expected_ending('5000', '0', '100'));
     assert.equal((await shown_levels()).ending, '521');
   });
 
@@ -874,20 +891,20 @@ describe('where the shock falls to the allowed level', () => {
       known: /at 500 in from the source: 100 g is 4 % of the peak/,
     },
     {
-      name: "never: below the curve's last level",
+      name: "never: below the curve's last level, 261.43 g rounded up",
       start: '12',
       end: '100',
       level: '5000',
       allowed: '200',
-      known: /never falls to 200 g: .* 261 g for this shock\.$/,
+      known: /never falls to 200 g: .* 262 g for this shock\.$/,
     },
     {
-      name: 'never, by less than a tenth of a g: the lowest level written above it',
+      name: 'never, by less than a tenth of a g: the lowest level rounded up reads above it',
       start: '12',
       end: '100',
       level: '5000',
       allowed: '261.4',
-      known: /, 261\.43 g for this shock\.$/,
+      known: /, 262 g for this shock\.$/,
     },
     {
       name: 'never, from beyond the last node',
@@ -1164,7 +1181,7 @@ describe('bad values in the level fields, and their clearing', () => {
     await level_field().fill('1e4');
     assert.equal(await page.locator('#level-error').isVisible(), false);
     assert.deepEqual(await shown_levels(), {
-      ending: c_rounded(level_at_ending(1e4, 12, 100), 3),
+      ending: expected_ending('1e4', '12', '100'),
       falls: expected_falls('12', '1e4', '1000').sentence,
     });
   });

@@ -1,9 +1,10 @@
 // The tests' own reading of the figure, written here from the figure alone and not from the
-// page's code: the curve's formula in double, the remaining ratio, the level at the ending,
-// and numbers rounded as the C library rounds them (a decimal tie to the even digit, on the
-// double's exact value), which JavaScript's toPrecision does not (it rounds a tie up); and,
-// exactly, in fractions of BigInts read from the texts typed, the figure's straight pieces
-// between the decimals of its nodes and where a shock falls to an allowed level, with the
+// page's code: the curve's formula in double, the remaining ratio, and numbers rounded as the
+// C library rounds them (a decimal tie to the even digit, on the double's exact value), which
+// JavaScript's toPrecision does not (it rounds a tie up); and, exactly, in fractions of BigInts
+// read from the texts typed, in inches, millimetres or metres (25.4 mm to the inch), the
+// figure's straight pieces between the decimals of its nodes, the level at the ending and
+// with a margin in dB, rounded up, and where a shock falls to an allowed level, with the
 // sentence the page must give for it.
 
 // The 41 nodes: distance in inches, percent remaining.
@@ -78,11 +79,6 @@ export function ratio_of(start, end) {
   return start <= end ? Math.min(ratio, 1) : ratio;
 }
 
-// The level at the ending in g: the level times the full ratio.
-export function level_at_ending(level, start, end) {
-  return level * ratio_of(start, end);
-}
-
 // An exact number: the fraction n / d of BigInts, d above 0.
 const exact_fraction = (n, d = 1n) => (d < 0n ? { n: -n, d: -d } : { n, d });
 export const plus = (a, b) => exact_fraction(a.n * b.d + b.n * a.d, a.d * b.d);
@@ -112,6 +108,28 @@ export function exact_of(text) {
   return sign === '-' ? exact_fraction(-value.n, value.d) : value;
 }
 
+// The size of a unit in inches, exactly: 1, 10 / 254 or 10000 / 254.
+export const inches_per = {
+  in: exact_fraction(1n),
+  mm: exact_fraction(10n, 254n),
+  m: exact_fraction(10000n, 254n),
+};
+
+// A distance typed in a unit, in inches exactly; null for a text that is not a decimal.
+export function exact_inches(text, unit = 'in') {
+  const value = exact_of(text);
+  return value && times(value, inches_per[unit]);
+}
+
+// A decimal typed in metres as the same distance typed in millimetres: its point moved three
+// places to the right, as the page reads metres ("0.3048" is "0304.8", "1.5e-3" "1500.e-3").
+export function moved_to_millimetres(metres) {
+  const [, sign, whole, fraction = '', exponent = ''] = /^([+-]?)(\d*)(?:\.(\d*))?([eE].*)?$/.exec(
+    metres,
+  );
+  return `${sign}${whole}${fraction.slice(0, 3).padEnd(3, '0')}.${fraction.slice(3)}${exponent}`;
+}
+
 // The figure's nodes as their decimals: JavaScript writes a double as the shortest decimal that
 // reads back as it.
 const exact_nodes = figure_nodes.map(({ distance, percent }) => ({
@@ -139,13 +157,63 @@ export function exact_percent_at(distance) {
 export const exact_level_at = (level, start, distance) =>
   divided_by(times(level, exact_percent_at(distance)), exact_percent_at(start));
 
-// Where a shock of level g at start falls to allowed g, read exactly from the texts typed:
+// The level at the ending for the texts typed, distances in a unit (infinite ones beyond the
+// last node), exactly.
+export function exact_level_at_ending(level, start, end, unit = 'in') {
+  const beyond = exact_of('1e400');
+  const distance = (text) => (/inf/i.test(text) ? beyond : exact_inches(text, unit));
+  return exact_level_at(exact_of(level), distance(start), distance(end));
+}
+
+// The level at the ending as the page must write it: rounded up to three significant digits.
+export const expected_ending = (level, start, end, unit = 'in') =>
+  exact_written(exact_level_at_ending(level, start, end, unit), 3, 'up');
+
+// 10^(margin / 20) for a margin of a few decimals typed, between two fractions 10^-30 apart:
+// for margin / 20 = p / q, the greatest 31-digit decimal whose q-th power is at most 10^p, found
+// digit by digit, and that decimal plus 10^-30.
+export function ten_to_margin(margin) {
+  const { n, d } = exact_of(margin);
+  const divisor = (a, b) => (b === 0n ? a : divisor(b, a % b));
+  const common = divisor(n < 0n ? -n : n, 20n * d);
+  const [p, q] = [n / common, (20n * d) / common];
+  const places = 30;
+  let digits = 0n;
+  for (let place = 0; place <= places; ++place) {
+    // (candidate / 10^place)^q <= 10^p, in whole numbers.
+    const fits = (candidate) =>
+      p >= 0n
+        ? candidate ** q <= 10n ** (p + BigInt(place) * q)
+        : candidate ** q * 10n ** -p <= 10n ** (BigInt(place) * q);
+    let digit = 0n;
+    while (digit < 9n && fits(digits * 10n + digit + 1n)) {
+      ++digit;
+    }
+    digits = digits * 10n + digit;
+  }
+  const scale = 10n ** BigInt(places);
+  return { below: exact_fraction(digits, scale), above: exact_fraction(digits + 1n, scale) };
+}
+
+// The level with a margin as the page must write it, the level at the ending times
+// 10^(margin / 20) rounded up to three significant digits: the same rounded up from below the
+// product and from above it, which the test asserts.
+export function expected_with_margin(level, start, end, margin, unit = 'in') {
+  const at_ending = exact_level_at_ending(level, start, end, unit);
+  const { below, above } = ten_to_margin(margin);
+  return [times(at_ending, below), times(at_ending, above)].map((product) =>
+    exact_written(product, 3, 'up'),
+  );
+}
+
+// Where a shock of level g at start, typed in a unit, falls to allowed g, read exactly from the
+// texts typed:
 // { kind, node, crossing, percent, peak, lowest }, kind one of 'met', 'never', 'at node' and
 // 'between'; node is the one at the crossing or that ends its piece.
-export function falls_to(level_text, allowed_text, start_text) {
+export function falls_to(level_text, allowed_text, start_text, unit = 'in') {
   const level = exact_of(level_text);
   const allowed = exact_of(allowed_text);
-  const start = exact_of(start_text) ?? exact_of('1e400'); // inf: beyond the last node
+  const start = exact_inches(start_text, unit) ?? exact_of('1e400'); // inf: beyond the last node
   const at_start = exact_percent_at(start);
   const percent = times(divided_by(allowed, level), at_start);
   const peak = divided_by(times(level, exact_fraction(100n)), at_start);
@@ -235,14 +303,16 @@ export function c_rounded(value, digits) {
   return written.includes('.') ? written.replace(/0+$/, '').replace(/\.$/, '') : written;
 }
 
-// The sentence the page gives for where a shock of level g at start falls to allowed g, with
-// the numbers of the tests' own exact reading of the figure on the texts typed, and the label of
-// its mark: the distance rounded up, with more digits only where three would carry it past the
-// node that ends its piece; the percent and the peak to the nearest; at a node, the node's own
-// distance and percent; the floor with the fewest digits, three or more, that read above the
-// allowed level.
-export function expected_falls(start, level, allowed) {
-  const falls = falls_to(level, allowed, start);
+// The sentence the page gives for where a shock of level g at start, typed in a unit, falls to
+// allowed g, with the numbers of the tests' own exact reading of the figure on the texts typed,
+// and the label of its mark: the distance in the unit rounded up, with more digits only where
+// three would carry it past the node that ends its piece; the percent and the peak to the
+// nearest; at a node, the node's own distance in the unit and percent; the floor rounded up,
+// which must read above the allowed level.
+export function expected_falls(start, level, allowed, unit = 'in') {
+  const in_unit = (inches) => divided_by(inches, inches_per[unit]);
+  const node_text = (node) => exact_written(in_unit(exact_nodes[node].distance), 17, 'nearest');
+  const falls = falls_to(level, allowed, start, unit);
   if (falls.kind === 'met') {
     return {
       sentence: `The shock is already at or below ${allowed} g at the starting point, where it is ${level} g.`,
@@ -250,33 +320,32 @@ export function expected_falls(start, level, allowed) {
     };
   }
   if (falls.kind === 'never') {
-    let digits = 3;
-    let lowest = exact_written(falls.lowest, digits, 'nearest');
-    while (digits < 17 && compare(exact_of(lowest), exact_of(allowed)) <= 0) {
-      lowest = exact_written(falls.lowest, ++digits, 'nearest');
+    const lowest = exact_written(falls.lowest, 3, 'up');
+    if (compare(exact_of(lowest), exact_of(allowed)) <= 0) {
+      throw new Error(`the floor ${lowest} g does not read above ${allowed} g`);
     }
     return {
-      sentence: `The shock never falls to ${allowed} g: the curve levels off at 4 % of the peak from 500 in on, ${lowest} g for this shock.`,
+      sentence: `The shock never falls to ${allowed} g: the curve levels off at 4 % of the peak from ${node_text(last)} ${unit} on, ${lowest} g for this shock.`,
       label: null,
     };
   }
   const peak_text = exact_written(falls.peak, 3, 'nearest');
   const peak = `${compare(exact_of(peak_text), falls.peak) === 0 ? '' : 'about '}${peak_text} g`;
-  const upper = String(figure_nodes[falls.node].distance);
+  const upper = node_text(falls.node);
   if (falls.kind === 'at node') {
     return {
-      sentence: `The shock falls to ${allowed} g at ${upper} in from the source: ${allowed} g is ${figure_nodes[falls.node].percent} % of the peak at the source (${peak}), the curve's value at its node at ${upper} in.`,
-      label: `${allowed} g at ${upper} in`,
+      sentence: `The shock falls to ${allowed} g at ${upper} ${unit} from the source: ${allowed} g is ${figure_nodes[falls.node].percent} % of the peak at the source (${peak}), the curve's value at its node at ${upper} ${unit}.`,
+      label: `${allowed} g at ${upper} ${unit}`,
     };
   }
-  let at = exact_written(falls.crossing, 3, 'up');
+  let at = exact_written(in_unit(falls.crossing), 3, 'up');
   for (let digits = 4; compare(exact_of(at), exact_of(upper)) > 0; ++digits) {
-    at = exact_written(falls.crossing, digits, 'up');
+    at = exact_written(in_unit(falls.crossing), digits, 'up');
   }
-  const lower = String(figure_nodes[falls.node - 1].distance);
+  const lower = node_text(falls.node - 1);
   const percent = exact_written(falls.percent, 3, 'nearest');
   return {
-    sentence: `The shock falls to ${allowed} g at ${at} in from the source: ${allowed} g is ${percent} % of the peak at the source (${peak}), which the curve reaches between its nodes at ${lower} in and ${upper} in.`,
-    label: `${allowed} g at ${at} in`,
+    sentence: `The shock falls to ${allowed} g at ${at} ${unit} from the source: ${allowed} g is ${percent} % of the peak at the source (${peak}), which the curve reaches between its nodes at ${lower} ${unit} and ${upper} ${unit}.`,
+    label: `${allowed} g at ${at} ${unit}`,
   };
 }

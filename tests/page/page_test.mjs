@@ -66,8 +66,10 @@ describe('the page', () => {
     for (const label of [
       'Starting point (inch)',
       'Ending (inch)',
+      'Unit of distance',
       'Level at the starting point (g)',
       'Allowed level (g)',
+      'Margin (dB)',
       'Cases',
       'Results',
     ]) {
@@ -159,8 +161,10 @@ describe('the page', () => {
     const order = [
       'start',
       'end',
+      'unit',
       'level',
       'allowed',
+      'margin',
       'copy-result',
       'cases',
       'open-cases',
@@ -184,20 +188,26 @@ describe('the page', () => {
       assert.ok(focused.visible, `${id} has the focus without showing it`);
       assert.equal(focused.outline, 'solid 3px', `${id} shows no focus ring`);
     }
-    // Back to the fields, type a new pair and levels, and run the batch with Enter.
+    // Back to the fields, type a new pair in millimetres and levels, and run the batch with
+    // Enter.
     for (let step = 1; step < order.length; ++step) {
       await page.keyboard.press('Shift+Tab');
     }
-    for (const typed of ['0', '500', '2500', '100']) {
-      await page.keyboard.press('Control+A');
-      await page.keyboard.type(typed);
+    for (const typed of ['0', '12700', 'm', '2500', '100', '6']) {
+      if (typed === 'm') {
+        await page.keyboard.press('ArrowDown'); // from inches to millimetres
+      } else {
+        await page.keyboard.press('Control+A');
+        await page.keyboard.type(typed);
+      }
       await page.keyboard.press('Tab');
     }
     assert.equal(await page.locator('#ratio').textContent(), '0.04');
     assert.equal(await page.locator('#ending-level').textContent(), '100');
+    assert.equal(await page.locator('#test-level').textContent(), '200');
     assert.match(
       await page.locator('#falls-to').textContent(),
-      /^The shock falls to 100 g at 500 in /,
+      /^The shock falls to 100 g at 12700 mm /,
     );
     for (const id of ['copy-result', 'cases', 'open-cases', 'open-table']) {
       assert.equal(await page.evaluate(() => document.activeElement.id), id);
@@ -240,11 +250,13 @@ describe('the page', () => {
   // every field, the smallest and the largest levels, and a level too small to write that the
   // page once wrote out with 300 zeros.
   const longest = [
+    '#start=12&end=100&level=5000&allowed=1000&margin=-20',
     '#start=0&end=500&level=1e7&allowed=1e-300',
     '#start=499.99999999999994&end=1e308&level=9999999.9999999981&allowed=0.0010000000000000001',
     '#start=12.345678901234567&end=70.976000000000013&level=1234567.8901234567&allowed=0.0012345678901234567',
     '#start=0&end=5.3659000000000008&level=0.0010000000000000002&allowed=0.0010000000000000001',
     `#start=12&end=100&level=1${',000'.repeat(40)}&allowed=${'9'.repeat(400)}`,
+    '#start=0&end=0&unit=m&level=9999999&margin=20',
   ];
   for (const width of [360, 1280]) {
     test(`no number or message is wider than its box at ${width} px`, async () => {
@@ -264,6 +276,18 @@ describe('the page', () => {
             .map((box) => `${box.id || box.tagName}: ${box.textContent.slice(0, 80)}`),
         );
         assert.deepEqual(wider, [], `wider than their boxes for ${fragment}`);
+        // A number of the result is never broken across lines, where 0.765 would read as 0.76.
+        const broken = await page.evaluate(() =>
+          [...document.querySelectorAll('#result dd')]
+            .filter((number) => number.offsetParent !== null)
+            .filter((number) => {
+              const text = document.createRange();
+              text.selectNodeContents(number);
+              return text.getClientRects().length > 1;
+            })
+            .map((number) => number.textContent),
+        );
+        assert.deepEqual(broken, [], `numbers broken across lines for ${fragment}`);
         const overflow = await page.evaluate(
           () => document.documentElement.scrollWidth - window.innerWidth,
         );
@@ -367,7 +391,7 @@ describe('the page', () => {
       .waitFor();
     await page.locator('body').focus();
     const seen = [];
-    for (let step = 0; step < 11; ++step) {
+    for (let step = 0; step < 13; ++step) {
       await page.keyboard.press('Tab');
       const { id, outline, background } = await page.evaluate(() => {
         const active = document.activeElement;
@@ -505,7 +529,9 @@ describe('the page', () => {
 // The four fields' values and what the page answers for them, as a user reads them.
 async function shown_state(page) {
   return page.evaluate(() => ({
-    fields: ['start', 'end', 'level', 'allowed'].map((id) => document.getElementById(id).value),
+    fields: ['start', 'end', 'unit', 'level', 'allowed', 'margin'].map(
+      (id) => document.getElementById(id).value,
+    ),
     answer: document.getElementById('answer').innerText,
     errors: [...document.querySelectorAll('.message')]
       .map((message) => message.textContent)
@@ -524,7 +550,7 @@ const worked_sentence =
 // Checks that a page shows the worked example with both levels.
 async function check_worked_example(page) {
   const state = await shown_state(page);
-  assert.deepEqual(state.fields, ['12', '100', '5000', '1000']);
+  assert.deepEqual(state.fields, ['12', '100', 'in', '5000', '1000', '']);
   assert.equal(state.errors, '');
   assert.match(state.answer, /Remaining ratio, ending over starting point\s+0\.136/);
   assert.match(state.answer, /Level at the ending \(g\)\s+681/);
@@ -554,43 +580,47 @@ describe('the link in the address', () => {
     await context.close();
   });
 
-  // Types texts into the fields, found by their labels, leaving each as a user tabbing on.
+  // Types texts into the fields, found by their labels, leaving each as a user tabbing on; the
+  // unit is chosen.
   async function type_and_leave(page, texts) {
     const labels = [
       'Starting point (inch)',
       'Ending (inch)',
+      'Unit of distance',
       'Level at the starting point (g)',
       'Allowed level (g)',
+      'Margin (dB)',
     ];
     for (const [index, label] of labels.entries()) {
-      await page.getByLabel(label, { exact: true }).fill(texts[index]);
-      await page.getByLabel(label, { exact: true }).blur();
+      const field = page.getByLabel(label, { exact: true });
+      await (index === 2 ? field.selectOption(texts[index]) : field.fill(texts[index]));
+      await field.blur();
     }
   }
 
   // Fragments whose parts do not all read: each part that names a field fills it as given, with
   // the message typing it gives; a field the link does not name keeps its default.
   const broken = [
-    { fragment: '#garbage', fields: ['12', '100', '', ''] },
+    { fragment: '#garbage', fields: ['12', '100', 'in', '', '', ''] },
     {
-      fragment: '#start=abc&end=%ZZ&level=5,000&allowed=&bogus=1',
-      fields: ['abc', '%ZZ', '5,000', ''],
+      fragment: '#start=abc&end=%ZZ&level=5,000&allowed=&bogus=1&margin=6 dB',
+      fields: ['abc', '%ZZ', 'in', '5,000', '', '6 dB'],
     },
     {
-      fragment: '#start&end=&level=%E0%A4%A&allowed=1 000',
-      fields: ['12', '', '%E0%A4%A', '1 000'],
+      fragment: '#start&end=&level=%E0%A4%A&allowed=1 000&margin=%',
+      fields: ['12', '', 'in', '%E0%A4%A', '1 000', '%'],
     },
     {
-      fragment: '#=12&&&START=20&end=1e&level=nan(&allowed=0x',
-      fields: ['12', '1e', 'nan(', '0x'],
+      fragment: '#=12&&&START=20&end=1e&level=nan(&allowed=0x&margin=-',
+      fields: ['12', '1e', 'in', 'nan(', '0x', '-'],
     },
     {
-      fragment: '#start=20&end=oops&level=5000&allowed=1%2C000',
-      fields: ['20', 'oops', '5000', '1,000'],
+      fragment: '#start=20&end=oops&level=5000&allowed=1%2C000&margin=21',
+      fields: ['20', 'oops', 'in', '5000', '1,000', '21'],
     },
     {
-      fragment: '#allowed=1000&bogus&level=5e3&start=%2B1.2e1',
-      fields: ['+1.2e1', '100', '5e3', '1000'],
+      fragment: '#allowed=1000&bogus&level=5e3&start=%2B1.2e1&unit=mm&margin=%2B6',
+      fields: ['+1.2e1', '100', 'mm', '5e3', '1000', '+6'],
     },
   ];
   for (const { fragment, fields } of broken) {
@@ -637,7 +667,7 @@ describe('the link in the address', () => {
     await page.locator('#level').pressSequentially('5000');
     await page.locator('#allowed').pressSequentially('1e+3');
     await page.waitForFunction(
-      () => location.hash === '#start=12&end=250&level=5000&allowed=1e%2B3',
+      () => location.hash === '#start=12&end=250&unit=in&level=5000&allowed=1e%2B3',
     );
     assert.equal(
       await page.evaluate(() => history.length),
@@ -647,7 +677,7 @@ describe('the link in the address', () => {
     // Fields emptied leave the fragment; a text that is not a number is kept as typed.
     await page.locator('#allowed').fill('');
     await page.locator('#level').fill('5 000');
-    await page.waitForFunction(() => location.hash === '#start=12&end=250&level=5%20000');
+    await page.waitForFunction(() => location.hash === '#start=12&end=250&unit=in&level=5%20000');
     // The address reopens what was typed.
     await page.locator('#level').fill('5000');
     await page.locator('#allowed').fill('1000');
@@ -700,7 +730,7 @@ describe('the link in the address', () => {
       location.hash = '#start=x&level=%';
     });
     await page.locator('#falls-to').waitFor({ state: 'hidden' });
-    assert.deepEqual((await shown_state(page)).fields, ['x', '100', '%', '']);
+    assert.deepEqual((await shown_state(page)).fields, ['x', '100', 'in', '%', '', '']);
     assert.match(await page.locator('#start-error').textContent(), /^The starting point is not/);
     await context.close();
   });
@@ -714,7 +744,7 @@ describe('the link in the address', () => {
       await check_worked_example(page);
       await page.locator('#allowed').fill('200');
       await page.waitForFunction(
-        () => location.hash === '#start=12&end=100&level=5000&allowed=200',
+        () => location.hash === '#start=12&end=100&unit=in&level=5000&allowed=200',
       );
       await page.evaluate((fragment) => {
         location.hash = fragment;
@@ -731,18 +761,28 @@ describe('the link in the address', () => {
 });
 
 describe('Copy result', () => {
-  const worked_copy = [
-    'Starting point (inch): 12',
-    'Ending (inch): 100',
-    'Remaining fraction at the starting point: 0.765',
-    'Remaining fraction at the ending: 0.104',
-    'Remaining ratio, ending over starting point: 0.136',
-    'Level at the starting point (g): 5000',
-    'Level at the ending (g): 681',
-    'Allowed level (g): 1000',
-    worked_sentence,
-    '',
-  ].join('\n');
+  // The worked example with a margin of 6 dB, and what Copy result gives for it opened at url:
+  // a label, a tab and a value on each line, the link last.
+  const copy_fragment = `${worked_fragment}&margin=6`;
+  const worked_rows = [
+    ['Starting point (inch)', '12'],
+    ['Ending (inch)', '100'],
+    ['Remaining fraction at the starting point', '0.765'],
+    ['Remaining fraction at the ending', '0.104'],
+    ['Remaining ratio, ending over starting point', '0.136'],
+    ['Level at the starting point (g)', '5000'],
+    ['Level at the ending (g)', '681'],
+    ['Margin (dB)', '6'],
+    ['Qualification test level (g)', '1360'],
+    ['Allowed level (g)', '1000'],
+    ['Where the shock falls to the allowed level', worked_sentence],
+  ];
+  const rows_text = (rows) => rows.map((row) => `${row.join('\t')}\n`).join('');
+  const worked_copy = (url) =>
+    rows_text([
+      ...worked_rows,
+      ['Link', `${url.split('#')[0]}#start=12&end=100&unit=in&level=5000&allowed=1000&margin=6`],
+    ]);
   const clipboard = { permissions: ['clipboard-read', 'clipboard-write'] };
 
   // Clicks Copy result and gives what the clipboard holds then.
@@ -755,16 +795,17 @@ describe('Copy result', () => {
     return page.evaluate(() => navigator.clipboard.readText());
   }
 
-  test('puts the calculation on the clipboard as plain text, from disk, as docs/page.md shows it', async () => {
+  test('puts the calculation on the clipboard as label-tab-value lines, from disk, as docs/page.md shows it', async () => {
     const { page, context } = await open_page(browser, {
-      url: page_url + worked_fragment,
+      url: page_url + copy_fragment,
       context_options: clipboard,
     });
-    assert.equal(await copy_and_read(page), worked_copy);
+    assert.equal(await copy_and_read(page), worked_copy(page_url));
     const page_doc = readFileSync(new URL('../../docs/page.md', import.meta.url), 'utf8');
     const shown = /^- \*\*Copy result\*\*[^]*?\n {2}```text\n([^]*?) {2}```\n/m.exec(page_doc);
     assert.ok(shown, 'docs/page.md shows no text of Copy result');
-    assert.equal(shown[1].replace(/^ {2}/gm, ''), worked_copy);
+    // The documentation's link is the page as a web host would serve it.
+    assert.equal(shown[1].replace(/^ {2}/gm, ''), worked_copy('https://example.com/velmora.html'));
     assert.ok(
       page_doc.replace(/\s+/g, ' ').includes(`*${worked_sentence}*`),
       "docs/page.md's sentence for 1000 g allowed is not the page's",
@@ -780,21 +821,87 @@ describe('Copy result', () => {
     await context.close();
   });
 
+  test('pasted into two columns, holds each label and value the page shows, and a link that reopens it', async () => {
+    const { page, context } = await open_page(browser, { context_options: clipboard });
+    for (const [unit, fields] of [
+      ['mm', { start: '304.8', end: '2540', level: '5000', allowed: '200', margin: '4.5' }],
+      ['m', { start: ' 0.3048 ', end: '2.54', level: '5e3', allowed: '', margin: '-2.5' }],
+      ['in', { start: '12', end: '100', level: '5000', allowed: '1000', margin: '' }],
+    ]) {
+      await page.getByLabel('Unit of distance', { exact: true }).selectOption(unit);
+      for (const [id, text] of Object.entries(fields)) {
+        await page.locator(`#${id}`).fill(text);
+      }
+      // A spreadsheet's paste: a row for each line, a cell for each tab.
+      const copied = await copy_and_read(page);
+      assert.ok(copied.endsWith('\n'), copied);
+      const rows = copied
+        .slice(0, -1)
+        .split('\n')
+        .map((line) => line.split('\t'));
+      assert.ok(
+        rows.every((row) => row.length === 2 && row.every((cell) => cell !== '')),
+        `not two full columns: ${JSON.stringify(rows)}`,
+      );
+      // What the page shows, label beside value, in its own order.
+      const shown = await page.evaluate(() => {
+        const visible = (node) => node.offsetParent !== null;
+        const field = (id) => [
+          document.querySelector(`label[for="${id}"]`).textContent,
+          document.getElementById(id).value.trim(),
+        ];
+        const pairs = [...document.querySelectorAll('#result div')]
+          .filter(visible)
+          .map((row) => [row.querySelector('dt').textContent, row.querySelector('dd').textContent]);
+        const falls = document.getElementById('falls-to');
+        return {
+          fields: Object.fromEntries(
+            ['start', 'end', 'level', 'allowed', 'margin'].map((id) => [id, field(id)]),
+          ),
+          pairs,
+          falls: visible(falls) ? falls.textContent : null,
+        };
+      });
+      const { start, end, level, allowed, margin } = shown.fields;
+      const expected = [start, end, ...shown.pairs.slice(0, 3), level, shown.pairs[3]];
+      if (shown.pairs[4]) {
+        expected.push(margin, shown.pairs[4]);
+      }
+      if (shown.falls) {
+        expected.push(allowed, ['Where the shock falls to the allowed level', shown.falls]);
+      }
+      assert.deepEqual(rows.slice(0, -1), expected, unit);
+      assert.equal(start[0], `Starting point (${unit === 'in' ? 'inch' : unit})`);
+      // The link reopens the calculation, unit and margin included.
+      const [label, link] = rows.at(-1);
+      assert.equal(label, 'Link');
+      assert.match(link, new RegExp(`[#&]unit=${unit}(&|$)`));
+      const { page: reopened, context: reopened_context } = await open_page(browser, { url: link });
+      assert.deepEqual(await shown_state(reopened), await shown_state(page), unit);
+      await reopened_context.close();
+    }
+    await context.close();
+  });
+
   test("copies what is shown: the ratio alone, or the allowed level's answer while the ending is empty", async () => {
     const { page, context } = await open_page(browser, { context_options: clipboard });
-    assert.equal(await copy_and_read(page), worked_copy.split('\n').slice(0, 5).join('\n') + '\n');
+    const link = (fragment) => ['Link', page_url + fragment];
+    assert.equal(
+      await copy_and_read(page),
+      rows_text([...worked_rows.slice(0, 5), link('#start=12&end=100&unit=in')]),
+    );
     await page.locator('#end').fill('');
     await page.locator('#level').fill('5000');
     await page.locator('#allowed').fill('1000');
+    await page.locator('#margin').fill('6');
     assert.equal(
       await copy_and_read(page),
-      [
-        'Starting point (inch): 12',
-        'Level at the starting point (g): 5000',
-        'Allowed level (g): 1000',
-        worked_sentence,
-        '',
-      ].join('\n'),
+      rows_text([
+        worked_rows[0],
+        worked_rows[5],
+        ...worked_rows.slice(9),
+        link('#start=12&unit=in&level=5000&allowed=1000&margin=6'),
+      ]),
     );
     await page.locator('#start').fill('abc');
     assert.ok(
@@ -808,11 +915,11 @@ describe('Copy result', () => {
     const { url, server } = await serve_page();
     try {
       const { page, context } = await open_page(browser, {
-        url: url + worked_fragment,
+        url: url + copy_fragment,
         context_options: clipboard,
       });
       assert.ok(await page.evaluate(() => window.isSecureContext));
-      assert.equal(await copy_and_read(page), worked_copy);
+      assert.equal(await copy_and_read(page), worked_copy(url));
       await context.close();
     } finally {
       server.close();
@@ -821,7 +928,7 @@ describe('Copy result', () => {
 
   test("a clipboard that refuses the text has it selected instead, with the browser's reason", async () => {
     const { page, context } = await open_page(browser, {
-      url: page_url + worked_fragment,
+      url: page_url + copy_fragment,
       init_script: () => {
         navigator.clipboard.writeText = () => Promise.reject(new Error('refused by policy'));
       },
@@ -829,7 +936,7 @@ describe('Copy result', () => {
     await page.getByRole('button', { name: 'Copy result' }).click();
     const area = page.getByLabel('Result to copy', { exact: true });
     await area.waitFor();
-    assert.equal(await area.inputValue(), worked_copy);
+    assert.equal(await area.inputValue(), worked_copy(page_url));
     assert.match(
       await page.locator('#copy-status').textContent(),
       /^The browser did not let the page use the clipboard \(refused by policy\)\. The result is selected below/,
@@ -855,7 +962,7 @@ describe('Copy result', () => {
       },
     );
     const page = await context.newPage();
-    await page.goto(url + worked_fragment);
+    await page.goto(url + copy_fragment);
     await page.locator('#falls-to').filter({ hasText: '70.7 in' }).waitFor();
     assert.equal(
       await page.evaluate(() => window.isSecureContext),
@@ -865,7 +972,7 @@ describe('Copy result', () => {
     await page.getByRole('button', { name: 'Copy result' }).click();
     const area = page.getByLabel('Result to copy', { exact: true });
     await area.waitFor();
-    assert.equal(await area.inputValue(), worked_copy);
+    assert.equal(await area.inputValue(), worked_copy(url));
     const selection = await area.evaluate((text) => ({
       focused: document.activeElement === text,
       start: text.selectionStart,
@@ -875,8 +982,8 @@ describe('Copy result', () => {
     assert.deepEqual(selection, {
       focused: true,
       start: 0,
-      end: worked_copy.length,
-      length: worked_copy.length,
+      end: worked_copy(url).length,
+      length: worked_copy(url).length,
     });
     assert.match(
       await page.locator('#copy-status').textContent(),

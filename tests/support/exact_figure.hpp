@@ -2,7 +2,7 @@
 // the page's code: numbers read from the texts people type ("47.805", "804.69", "1e7") as
 // fractions of whole numbers of any size, the figure's straight pieces between the decimals
 // of its nodes, and where a shock of a level at a starting point falls to an allowed level,
-// all without rounding.
+// all without rounding; and 10^(margin / 20) between two decimals as close as asked.
 #pragma once
 
 #include <algorithm>
@@ -281,6 +281,49 @@ inline exact_falls exact_falls_to(const exact& level, const exact& allowed, cons
     return {
         "between_nodes", node,
         a.distance + (a.percent - percent) / (a.percent - b.percent) * (b.distance - a.distance)};
+}
+
+// value^power, for a power of 1 or more.
+inline exact exact_power(const exact& value, unsigned power) {
+    exact result = exact_whole(1);
+    exact square = value;
+    for (; power > 0; power >>= 1) {
+        if ((power & 1U) != 0) {
+            result = result * square;
+        }
+        if (power > 1) {
+            square = square * square;
+        }
+    }
+    return result;
+}
+
+// 10^(p / q), q above 0, below 10, between lower and lower + 10^-digits: lower's digits as a
+// whole number over 10^digits, found digit by digit as the greatest whose q-th power is at or
+// below 10^p.
+inline big_whole digits_of_ten_to(long long p, unsigned q, int digits) {
+    const big_whole ten_to_p = big_power_of_ten(p > 0 ? static_cast<int>(p) : 0);
+    const big_whole ten_to_minus_p = big_power_of_ten(p < 0 ? static_cast<int>(-p) : 0);
+    big_whole lower;
+    for (int place = 0; place <= digits; ++place) {
+        // (candidate / 10^place)^q <= 10^p, as whole numbers.
+        const big_whole scale = big_power_of_ten(place * static_cast<int>(q));
+        const big_whole bound = multiply_big(ten_to_p, scale);
+        const auto fits = [&](const big_whole& candidate) {
+            return compare_big(multiply_big(exact_power({false, candidate, big_of(1)}, q).numerator,
+                                            ten_to_minus_p),
+                               bound) <= 0;
+        };
+        const big_whole base = multiply_big(lower, big_of(10));
+        std::uint64_t digit = 0;
+        for (std::uint64_t step = 8; step > 0; step /= 2) {
+            if (digit + step <= 9 && fits(add_big(base, big_of(digit + step)))) {
+                digit += step;
+            }
+        }
+        lower = add_big(base, big_of(digit));
+    }
+    return lower;
 }
 
 }  // namespace velmora_test

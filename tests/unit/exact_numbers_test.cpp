@@ -41,6 +41,7 @@ TEST(exact_decimal_of, reads_a_double_as_the_decimal_typed) {
         {0.001, "0.001"},   {1e7, "10000000"},
         {0, "0"},           {0.30000000000000004, "0.30000000000000004"},
         {5.3659, "5.3659"}, {12, "12"},
+        {-0.0, "0"},
     };
     for (const read_case& c : cases) {
         const exact_number value = exact_decimal_of(c.value);

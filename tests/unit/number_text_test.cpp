@@ -38,7 +38,7 @@ TEST(write_in_full, rounds_as_the_c_library_and_writes_out_every_digit) {
         std::string text;
     };
     const write_case cases[] = {
-        {"the worked example's level at the ending", 680.6964442357462, 3, "681"},
+        {"three digits of 680.696...", 680.6964442357462, 3, "681"},
         {"a thousand and more, never 1.63e+03", 1628.3, 3, "1630"},
         {"a fraction", 12.34, 3, "12.3"},
         {"trailing zeros dropped", 12.0, 3, "12"},
@@ -54,7 +54,7 @@ TEST(write_in_full, rounds_as_the_c_library_and_writes_out_every_digit) {
         {"tie at the third digit, to the even 4", 1635, 3, "1640"},
         {"tie at the third digit of a fraction", 12.25, 3, "12.2"},
         {"tie in the tenths and hundredths", 0.125, 2, "0.12"},
-        {"tie at the third digit, 30625 g times the ratio 0.04", 1225, 3, "1220"},
+        {"tie at the third digit of 1225, to the even 2", 1225, 3, "1220"},
         // Not ties: the double nearest the decimal lies on one side of it.
         {"2.675 is a little below it", 2.675, 3, "2.67"},
         {"0.145 is a little below it", 0.145, 2, "0.14"},

@@ -1,22 +1,27 @@
-// Levels in g taken or refused, and where a shock falls to an allowed level, against the tests'
-// own exact reading of the figure on the texts typed: the node ties from many starting points,
-// the distance written on the safe side, the floor written above the allowed level, and the
-// peak.
+// Levels in g taken or refused, where a shock falls to an allowed level, and the level at the
+// ending, against the tests' own exact reading of the figure on the texts typed: the node ties
+// from many starting points, in inches, millimetres and metres; the distance written on the
+// safe side in each unit; the levels a shock has, the floor and the level at the ending,
+// rounded up; and the peak.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "exact_figure.hpp"
 #include "figure_curve.hpp"
+#include "margins.hpp"
 #include "shock_levels.hpp"
 
 namespace {
 
+using velmora::distance_unit;
 using velmora::falls_kind;
 using velmora::level_verdict;
 using velmora_test::compare;
@@ -62,11 +67,20 @@ std::ostream& operator<<(std::ostream& out, const typed_case& c) {
     return out << "start " << c.start << ", level " << c.level << ", allowed " << c.allowed;
 }
 
-// The engine's answer for the texts, read as the page reads a field: the nearest double.
-velmora::level_falls falls_of(const typed_case& c) {
+// A distance typed in a unit as the page reads it: the nearest double, in millimetres for a
+// distance in metres, its point moved three places.
+velmora::typed_distance distance_of(const std::string& text, distance_unit unit) {
+    return {unit == distance_unit::metre ? velmora::millimetres_of_metres(text)
+                                         : std::strtod(text.c_str(), nullptr),
+            unit};
+}
+
+// The engine's answer for the texts, read as the page reads its fields, the starting point
+// typed in unit.
+velmora::level_falls falls_of(const typed_case& c, distance_unit unit = distance_unit::inch) {
     return velmora::where_level_falls_to(std::strtod(c.level.c_str(), nullptr),
                                          std::strtod(c.allowed.c_str(), nullptr),
-                                         std::strtod(c.start.c_str(), nullptr));
+                                         distance_of(c.start, unit));
 }
 
 // A typed text, or a written one, read exactly.
@@ -153,6 +167,15 @@ int significant_digits(const std::string& text) {
     return count;
 }
 
+// The digits a decimal text without exponent is written to: its significant digits but for the
+// zeros that only place a whole number's digits (5240 is written to three).
+int digits_written(std::string text) {
+    while (text.find('.') == std::string::npos && text.size() > 1 && text.back() == '0') {
+        text.pop_back();
+    }
+    return significant_digits(text);
+}
+
 // A decimal text without exponent rounded up to digits significant digits, as text.
 std::string rounded_up(const std::string& text, int digits) {
     std::string all;  // the digits without the point
@@ -182,6 +205,48 @@ std::string rounded_up(const std::string& text, int digits) {
         }
     }
     return all.substr(0, point) + (point < all.size() ? "." + all.substr(point) : "");
+}
+
+// True when written is value rounded up to three significant digits: at or above it, with at
+// most three significant digits, and less than a unit of value's third digit above it.
+bool is_rounded_up(const std::string& written, const exact& value) {
+    const exact unit = power_of_ten(exponent_of(value) - 2);
+    const exact text = exactly(written);
+    return digits_written(written) <= 3 && compare(text, value) >= 0 &&
+           compare(text - unit, value) < 0;
+}
+
+const distance_unit units[] = {distance_unit::inch, distance_unit::millimetre,
+                               distance_unit::metre};
+
+// The size of a unit in inches, exactly: 1, 1 / 25.4 or 1 / 0.0254.
+exact inches_per(distance_unit unit) {
+    switch (unit) {
+        case distance_unit::millimetre:
+            return velmora_test::exact_whole(10) / velmora_test::exact_whole(254);
+        case distance_unit::metre:
+            return velmora_test::exact_whole(10000) / velmora_test::exact_whole(254);
+        case distance_unit::inch:
+            break;
+    }
+    return velmora_test::exact_whole(1);
+}
+
+// A distance typed in inches, of digits and at most one point, typed in a unit: the same
+// distance exactly, 25.4 mm or 0.0254 m to the inch.
+std::string typed_in(const std::string& inches, distance_unit unit) {
+    if (unit == distance_unit::inch) {
+        return inches;
+    }
+    const std::size_t point = inches.find('.');
+    const int decimals =
+        point == std::string::npos ? 0 : static_cast<int>(inches.size() - point - 1);
+    std::string digits = inches;
+    if (point != std::string::npos) {
+        digits.erase(point, 1);
+    }
+    const int more = unit == distance_unit::millimetre ? 1 : 4;
+    return decimal_text(std::stoll(digits) * 254, decimals + more);
 }
 
 TEST(where_level_falls_to, the_issues_cases_and_every_kind) {
@@ -302,22 +367,22 @@ TEST(where_level_falls_to, the_issues_cases_and_every_kind) {
          "",
          "25000",
          ""},
-        {"never: the floor to three digits",
+        {"never: the floor of 261.43... g rounded up, not to the nearest 261",
          {"12", "5000", "200"},
          falls_kind::never,
          -1,
          "",
          "",
          "6540",
-         "261"},
-        {"never: the floor with the digits that keep it above",
+         "262"},
+        {"never, by less than a g: the floor rounded up reads above",
          {"12", "5000", "261"},
          falls_kind::never,
          -1,
          "",
          "",
          "6540",
-         "261.4"},
+         "262"},
         {"never, by less than a tenth of a g",
          {"12", "5000", "261.4"},
          falls_kind::never,
@@ -325,7 +390,7 @@ TEST(where_level_falls_to, the_issues_cases_and_every_kind) {
          "",
          "",
          "6540",
-         "261.43"},
+         "262"},
         {"never, by a thousandth of a g",
          {"12", "5000", "261.433"},
          falls_kind::never,
@@ -333,7 +398,15 @@ TEST(where_level_falls_to, the_issues_cases_and_every_kind) {
          "",
          "",
          "6540",
-         "261.434"},
+         "262"},
+        {"never: a floor of exactly 1000 g is written as it is",
+         {"600", "1000", "999"},
+         falls_kind::never,
+         -1,
+         "",
+         "",
+         "25000",
+         "1000"},
         {"never: 999.9999 g below 1000 g",
          {"600", "1000", "999.9999"},
          falls_kind::never,
@@ -467,7 +540,9 @@ std::vector<typed_case> node_ties() {
     return ties;
 }
 
-TEST(where_level_falls_to, every_node_tie_is_the_node_from_any_starting_point) {
+// Each tie in inches, and from the same starting point typed in millimetres and in metres,
+// whose decimals are the same distance: the node, written in the unit as its exact size.
+TEST(where_level_falls_to, every_node_tie_is_the_node_from_any_starting_point_in_any_unit) {
     for (std::size_t node = 0; node <= velmora_test::last_figure_node; ++node) {
         ASSERT_EQ(compare(exactly(decimal_text(distance_units(node), 4)),
                           velmora_test::exact_figure_node(node).distance),
@@ -479,21 +554,75 @@ TEST(where_level_falls_to, every_node_tie_is_the_node_from_any_starting_point) {
     for (const typed_case& tie : node_ties()) {
         const velmora_test::exact_falls figure = figure_falls_of(tie);
         ASSERT_EQ(figure.kind, "at_node") << tie;  // the test's own ties are ties
-        const velmora::level_falls falls = falls_of(tie);
         const velmora_test::figure_node node = velmora_test::figure_nodes[figure.node];
-        ASSERT_EQ(falls.kind, falls_kind::at_node) << tie;
-        ASSERT_EQ(falls.node, static_cast<int>(figure.node)) << tie;
-        ASSERT_EQ(falls.distance, node.distance) << tie;
-        ASSERT_EQ(falls.distance_text.data(), velmora_test::shortest_text(node.distance)) << tie;
-        ASSERT_EQ(falls.percent_text.data(), velmora_test::shortest_text(node.percent)) << tie;
+        for (const distance_unit unit : units) {
+            const typed_case typed{typed_in(tie.start, unit), tie.level, tie.allowed};
+            const velmora::level_falls falls = falls_of(typed, unit);
+            ASSERT_EQ(falls.kind, falls_kind::at_node) << typed;
+            ASSERT_EQ(falls.node, static_cast<int>(figure.node)) << typed;
+            ASSERT_EQ(falls.distance, node.distance) << typed;
+            ASSERT_EQ(compare(exactly(falls.distance_text.data()) * inches_per(unit),
+                              velmora_test::exact_figure_node(figure.node).distance),
+                      0)
+                << typed << ": " << falls.distance_text.data();
+            ASSERT_EQ(falls.percent_text.data(), velmora_test::shortest_text(node.percent))
+                << typed;
+        }
+        ASSERT_EQ(falls_of(tie).distance_text.data(), velmora_test::shortest_text(node.distance))
+            << tie;
     }
 }
 
-// Levels and starting points as people type them, and allowed levels from a thousandth of the
-// level to all of it: the kind and node are the figure's; a crossing between nodes is written
+// Checks where a level falls from a starting point typed in unit against the figure's answer
+// for the same case in inches.
+void check_typed_levels(const typed_case& c, const typed_case& typed, distance_unit unit) {
+    const velmora::level_falls falls = falls_of(typed, unit);
+    if (std::strtod(c.allowed.c_str(), nullptr) < velmora::lowest_level) {
+        ASSERT_EQ(falls.kind, falls_kind::off_the_curve) << typed;
+        return;
+    }
+    const velmora_test::exact_falls figure = figure_falls_of(c);
+    ASSERT_STREQ(velmora::name_of(falls.kind), figure.kind.c_str()) << typed;
+    const exact level_at_start = exactly(c.level);
+    const exact allowed = exactly(c.allowed);
+    const exact start = exactly(c.start);
+    const exact peak =
+        level_at_start * velmora_test::exact_whole(100) / velmora_test::exact_percent_at(start);
+    ASSERT_TRUE(within_a_third_digit(exactly(falls.peak_text.data()), peak)) << typed;
+    if (falls.kind == falls_kind::never) {
+        const exact lowest =
+            velmora_test::exact_level_at(level_at_start, start, velmora_test::exact_whole(500));
+        ASSERT_GT(compare(exactly(falls.lowest_text.data()), allowed), 0) << typed;
+        ASSERT_TRUE(is_rounded_up(falls.lowest_text.data(), lowest))
+            << typed << ": " << falls.lowest_text.data();
+    }
+    if (falls.kind != falls_kind::between_nodes) {
+        return;
+    }
+    ASSERT_EQ(falls.node, static_cast<int>(figure.node)) << typed;
+    const std::string text = falls.distance_text.data();
+    const exact size = velmora_test::exact_whole(1) / inches_per(unit);
+    const exact written = exactly(text) * inches_per(unit);
+    const exact upper = velmora_test::exact_figure_node(figure.node).distance;
+    ASSERT_GE(compare(written, figure.crossing), 0) << typed << ": " << text;
+    ASSERT_LE(compare(velmora_test::exact_level_at(level_at_start, start, written), allowed), 0)
+        << typed << ": " << text;
+    ASSERT_LE(compare(written, upper), 0) << typed << ": " << text;
+    ASSERT_TRUE(within_a_third_digit(exactly(text), figure.crossing * size))
+        << typed << ": " << text;
+    const int digits = digits_written(text);
+    if (digits > 3) {
+        ASSERT_GT(compare(exactly(rounded_up(text, digits - 1)) * inches_per(unit), upper), 0)
+            << typed << ": " << text << " has more digits than it needs";
+    }
+}
+
+// Levels and starting points as people type them, the starting points in inches and the same
+// distances in millimetres and metres, and allowed levels from a thousandth of the level to all
+// of it: the kind and node are the figure's; a crossing between nodes is written in the unit
 // rounded up, the curve at or below the allowed level there, no further than the third digit
 // asks and never past the node that ends its piece but where three digits would pass it; a
-// floor reads above the allowed level; the peak is the nearest.
+// floor is rounded up, above the allowed level; the peak is the nearest.
 TEST(where_level_falls_to, typed_levels_are_decided_exactly_and_written_on_the_safe_side) {
     struct typed_level {
         std::int64_t units;
@@ -503,49 +632,15 @@ TEST(where_level_falls_to, typed_levels_are_decided_exactly_and_written_on_the_s
                                   {123456, 1}, {1, 3},  {10000000, 0}};
     const char* starts[] = {"0",      "2.5", "12",    "26.04", "47.805",
                             "66.829", "100", "107.3", "250",   "499.9"};
-    for (const char* start : starts) {
-        for (const typed_level level : levels) {
-            for (std::int64_t thousandths = 1; thousandths <= 1000; thousandths += 13) {
-                const typed_case c{start, decimal_text(level.units, level.decimals),
-                                   decimal_text(level.units * thousandths, level.decimals + 3)};
-                const velmora::level_falls falls = falls_of(c);
-                if (std::strtod(c.allowed.c_str(), nullptr) < velmora::lowest_level) {
-                    ASSERT_EQ(falls.kind, falls_kind::off_the_curve) << c;
-                    continue;
-                }
-                const velmora_test::exact_falls figure = figure_falls_of(c);
-                ASSERT_STREQ(velmora::name_of(falls.kind), figure.kind.c_str()) << c;
-                const exact level_at_start = exactly(c.level);
-                const exact allowed = exactly(c.allowed);
-                const exact peak = level_at_start * velmora_test::exact_whole(100) /
-                                   velmora_test::exact_percent_at(exactly(c.start));
-                ASSERT_TRUE(within_a_third_digit(exactly(falls.peak_text.data()), peak)) << c;
-                if (falls.kind == falls_kind::never) {
-                    const exact lowest = velmora_test::exact_level_at(
-                        level_at_start, exactly(c.start), velmora_test::exact_whole(500));
-                    const exact floor = exactly(falls.lowest_text.data());
-                    ASSERT_GT(compare(floor, allowed), 0) << c;
-                    ASSERT_TRUE(within_a_third_digit(floor, lowest)) << c;
-                }
-                if (falls.kind != falls_kind::between_nodes) {
-                    continue;
-                }
-                ASSERT_EQ(falls.node, static_cast<int>(figure.node)) << c;
-                const std::string text = falls.distance_text.data();
-                const exact written = exactly(text);
-                const exact upper = velmora_test::exact_figure_node(figure.node).distance;
-                ASSERT_GE(compare(written, figure.crossing), 0) << c << ": " << text;
-                ASSERT_LE(
-                    compare(velmora_test::exact_level_at(level_at_start, exactly(c.start), written),
-                            allowed),
-                    0)
-                    << c << ": " << text;
-                ASSERT_LE(compare(written, upper), 0) << c << ": " << text;
-                ASSERT_TRUE(within_a_third_digit(written, figure.crossing)) << c << ": " << text;
-                const int digits = significant_digits(text);
-                if (digits > 3) {
-                    ASSERT_GT(compare(exactly(rounded_up(text, digits - 1)), upper), 0)
-                        << c << ": " << text << " has more digits than it needs";
+    for (const distance_unit unit : units) {
+        // Every allowed level in inches; in the other units, one in three of them.
+        const std::int64_t step = unit == distance_unit::inch ? 13 : 39;
+        for (const char* start : starts) {
+            for (const typed_level level : levels) {
+                for (std::int64_t thousandths = 1; thousandths <= 1000; thousandths += step) {
+                    const typed_case c{start, decimal_text(level.units, level.decimals),
+                                       decimal_text(level.units * thousandths, level.decimals + 3)};
+                    check_typed_levels(c, {typed_in(start, unit), c.level, c.allowed}, unit);
                 }
             }
         }
@@ -571,6 +666,163 @@ TEST(where_level_falls_to, seventeen_digits_are_worked_out_and_written_short_eno
             EXPECT_LE(std::string(text->data()).size(),
                       static_cast<std::size_t>(velmora::longest_answer_number))
                 << c << ": " << text->data();
+        }
+    }
+}
+
+// The level at the ending written by the engine for texts typed in a unit.
+std::string level_at_ending_text(const std::string& level, const std::string& start,
+                                 const std::string& end, distance_unit unit) {
+    velmora::number_text text{};
+    text.fill('x');
+    const bool written = velmora::write_level(
+        velmora::exact_level_at_ending(std::strtod(level.c_str(), nullptr),
+                                       distance_of(start, unit), distance_of(end, unit)),
+        text);
+    return written ? std::string(text.data()) : "(not written)";
+}
+
+// The level at the ending is the exact product of the typed decimals rounded up, never below
+// it, and the same from the same distances typed in any unit: where the double product, or a
+// rounding to the nearest, gives less (1625 g gives 1620 to the nearest even digit).
+TEST(level_at_ending, is_the_exact_product_rounded_up_in_every_unit) {
+    struct ending_case {
+        const char* level;
+        const char* start;
+        const char* end;
+        const char* known;
+    };
+    const ending_case cases[] = {
+        {"5000", "12", "100", "681"},       {"1625", "20", "20", "1630"},
+        {"30625", "0", "500", "1230"},      {"5000", "12", "500", "262"},
+        {"10000000", "0", "5", "10000000"}, {"4000", "600", "700", "4000"},
+        {"0.75", "12", "300", "0.0628"},    {"12345.6", "3", "128.66", "1180"},
+        {"10000", "12", "100", "1370"},     {"1000", "0", "100", "105"},
+        {"0.001", "0", "500", "0.00004"},   {"24124", "47.805", "500", "4000"},
+        {"1000", "0", "10.854", "804.69"},  {"999.5", "0", "0", "1000"},
+        {"1", "107.32", "107.32", "1"},     {"7", "499.9", "1000", "7"},
+    };
+    for (const ending_case& c : cases) {
+        const exact level_there =
+            velmora_test::exact_level_at(exactly(c.level), exactly(c.start), exactly(c.end));
+        for (const distance_unit unit : units) {
+            const std::string text =
+                level_at_ending_text(c.level, typed_in(c.start, unit), typed_in(c.end, unit), unit);
+            EXPECT_TRUE(is_rounded_up(text, level_there))
+                << c.level << " g from " << c.start << " to " << c.end << ": " << text;
+            if (significant_digits(c.known) <= 3) {
+                EXPECT_EQ(text, c.known) << c.level << " g from " << c.start << " to " << c.end;
+            }
+        }
+    }
+    // A starting point of -0, which the console takes as 0, in every unit.
+    for (const distance_unit unit : units) {
+        EXPECT_EQ(level_at_ending_text("5000", "-0", typed_in("100", unit), unit), "521")
+            << velmora::name_of(unit);
+        EXPECT_EQ(falls_of({"-0", "1000", "804.69"}, unit).kind, falls_kind::at_node)
+            << velmora::name_of(unit);
+    }
+    // Infinite distances, which the console takes, hold the last node's percent.
+    EXPECT_EQ(level_at_ending_text("5000", "12", "inf", distance_unit::inch), "262");
+    EXPECT_EQ(level_at_ending_text("5000", "inf", "inf", distance_unit::metre), "5000");
+    // Nothing for a level not taken or a distance below 0.
+    EXPECT_EQ(level_at_ending_text("0", "12", "100", distance_unit::inch), "(not written)");
+    EXPECT_EQ(level_at_ending_text("5000", "-1", "100", distance_unit::millimetre),
+              "(not written)");
+}
+
+// Levels and distances as people type them, from the source to beyond the last node: each level
+// at the ending is the exact product rounded up.
+TEST(level_at_ending, typed_levels_and_distances_are_rounded_up) {
+    const char* levels[] = {"1", "2.5", "50", "1625", "5000", "12345.6", "0.003", "10000000"};
+    for (const char* level : levels) {
+        for (std::int64_t start = 0; start <= 5200; start += 233) {
+            for (std::int64_t end = start; end <= 5300; end += 317) {
+                const std::string start_text = decimal_text(start, 1);
+                const std::string end_text = decimal_text(end, 1);
+                const std::string text =
+                    level_at_ending_text(level, start_text, end_text, distance_unit::inch);
+                ASSERT_TRUE(is_rounded_up(
+                    text, velmora_test::exact_level_at(exactly(level), exactly(start_text),
+                                                       exactly(end_text))))
+                    << level << " g from " << start_text << " to " << end_text << ": " << text;
+            }
+        }
+    }
+}
+
+// The test level for a margin: the level at the ending times 10^(margin / 20), rounded up,
+// against the tests' own product: the exact level at the ending times 10^(margin / 20) taken
+// between two decimals 10^-30 apart, whose products round up alike. At 0 dB it is the level at
+// the ending exactly, at 20 dB ten times it; a margin below 0 lowers it.
+TEST(test_level, is_the_level_at_the_ending_times_the_margin_rounded_up) {
+    struct margin_case {
+        const char* level;
+        const char* start;
+        const char* end;
+        const char* margin;
+        long long tenths;  // the margin in tenths of a dB
+        const char* known;
+    };
+    const margin_case cases[] = {
+        {"5000", "12", "100", "6", 60, "1360"},     {"5000", "12", "100", "4.5", 45, "1150"},
+        {"5000", "12", "100", "10.5", 105, "2290"}, {"1625", "20", "20", "6", 60, "3250"},
+        {"5000", "12", "100", "-3", -30, "482"},    {"30625", "0", "500", "6", 60, "2450"},
+        {"0.001", "0", "500", "-19.5", -195, ""},   {"10000000", "0", "0", "19.9", 199, ""},
+        {"1234.5", "26.04", "131", "13", 130, ""},  {"5000", "12", "100", "0.1", 1, ""},
+    };
+    constexpr int digits = 30;
+    for (const margin_case& c : cases) {
+        const long long common = std::gcd(c.tenths, 200LL);
+        const velmora_test::big_whole lower = velmora_test::digits_of_ten_to(
+            c.tenths / common, static_cast<unsigned>(200 / common), digits);
+        const exact scale = power_of_ten(digits);
+        const exact level_there =
+            velmora_test::exact_level_at(exactly(c.level), exactly(c.start), exactly(c.end));
+        const exact below = level_there * exact{false, lower, velmora_test::big_of(1)} / scale;
+        const exact above = level_there *
+                            exact{false, velmora_test::add_big(lower, velmora_test::big_of(1)),
+                                  velmora_test::big_of(1)} /
+                            scale;
+        const velmora::margin_reading margin =
+            velmora::read_margin(std::strtod(c.margin, nullptr), c.margin);
+        velmora::number_text text{};
+        ASSERT_TRUE(velmora::write_level(
+            velmora::times(velmora::exact_level_at_ending(std::strtod(c.level, nullptr),
+                                                          distance_of(c.start, distance_unit::inch),
+                                                          distance_of(c.end, distance_unit::inch)),
+                           margin.factor),
+            text))
+            << c.margin;
+        const std::string written = text.data();
+        // Rounded up from below the product and from above it alike: the product's own.
+        EXPECT_TRUE(is_rounded_up(written, below) && is_rounded_up(written, above))
+            << c.level << " g from " << c.start << " to " << c.end << " with " << c.margin
+            << " dB: " << written;
+        if (*c.known != '\0') {
+            EXPECT_EQ(written, c.known) << c.margin;
+        }
+    }
+    // 0 dB gives the level at the ending exactly, 20 dB ten times it, -20 dB a tenth of it.
+    for (const char* start : {"0", "12", "26.04", "100.5", "499.9"}) {
+        for (const char* level : {"1625", "5000", "0.75", "1234.5"}) {
+            const exact level_there =
+                velmora_test::exact_level_at(exactly(level), exactly(start), exactly("500"));
+            const velmora::exact_number at_ending = velmora::exact_level_at_ending(
+                std::strtod(level, nullptr), distance_of(start, distance_unit::inch),
+                distance_of("500", distance_unit::inch));
+            for (const auto& [margin, factor] :
+                 {std::pair{"0", exactly("1")}, std::pair{"20", exactly("10")},
+                  std::pair{"-20", exactly("0.1")}}) {
+                velmora::number_text text{};
+                ASSERT_TRUE(velmora::write_level(
+                    velmora::times(
+                        at_ending,
+                        velmora::read_margin(std::strtod(margin, nullptr), margin).factor),
+                    text));
+                EXPECT_TRUE(is_rounded_up(text.data(), level_there * factor))
+                    << level << " g at " << start << " with " << margin << " dB: " << text.data();
+            }
         }
     }
 }

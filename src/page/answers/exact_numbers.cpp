@@ -271,6 +271,9 @@ exact_number exact_whole_number(std::uint64_t value) {
 
 exact_number exact_decimal_of(double value) {
     number_text text{};
+    if (value == 0) {
+        return exact_whole_number(0);  // -0 too, which the console takes as a distance of 0
+    }
     if (!std::isfinite(value) || value < 0 || !write_exactly(value, text)) {
         return not_worked_out();
     }

@@ -35,8 +35,8 @@ struct exact_number {
 // A whole number as an exact number.
 exact_number exact_whole_number(std::uint64_t value);
 
-// The shortest decimal that reads back as a double of 0 or more; not worked out for a negative
-// or not finite double.
+// The shortest decimal that reads back as a double of 0 or more, -0 as 0; not worked out for a
+// negative or not finite double.
 exact_number exact_decimal_of(double value);
 
 // A decimal written with digits and at most one point ("12", "0.5", "70.7", ".5"); not worked

@@ -81,25 +81,35 @@ std::size_t last_node() {
 }
 
 // The percent at a distance of 0 or more, exactly on the straight piece between the decimals
-// of its nodes; only a sloped piece needs the distance's own decimals.
-exact_number exact_percent_at(double distance) {
+// of its nodes; the last node's from it on, infinity included. The piece is found by the
+// distance's double and then by its decimals, which may lie across a node from it.
+exact_number exact_percent_at(const typed_distance& distance) {
     const std::size_t last = last_node();
-    if (distance >= shock_curve.node_distance.at(last)) {
-        return exact_decimal_of(shock_curve.node_percent.at(last));
+    if (std::isinf(distance.value)) {
+        return node_of(last).percent;
     }
+    const exact_number inches = exact_inches_of(distance);
+    if (!inches.worked_out) {
+        return inches;
+    }
+    const double near = inches_of(distance);
     std::size_t lower = 0;
-    while (shock_curve.node_distance.at(lower + 1) <= distance) {
+    while (lower < last && shock_curve.node_distance.at(lower + 1) <= near) {
         ++lower;
     }
-    const double lower_percent = shock_curve.node_percent.at(lower);
-    if (distance == shock_curve.node_distance.at(lower) ||
-        lower_percent == shock_curve.node_percent.at(lower + 1)) {
-        return exact_decimal_of(lower_percent);
+    while (lower > 0 && compare(node_of(lower).distance, inches) > 0) {
+        --lower;
+    }
+    while (lower < last && compare(node_of(lower + 1).distance, inches) <= 0) {
+        ++lower;
     }
     const exact_node a = node_of(lower);
+    if (lower == last ||
+        shock_curve.node_percent.at(lower) == shock_curve.node_percent.at(lower + 1)) {
+        return a.percent;
+    }
     const exact_node b = node_of(lower + 1);
-    const exact_number part =
-        divided_by(minus(exact_decimal_of(distance), a.distance), minus(b.distance, a.distance));
+    const exact_number part = divided_by(minus(inches, a.distance), minus(b.distance, a.distance));
     return minus(a.percent, times(part, minus(a.percent, b.percent)));
 }
 
@@ -135,16 +145,9 @@ bool write_crossing(const exact_number& crossing, const exact_number& bound, num
     return false;
 }
 
-// Writes a value above bound to the nearest with the fewest digits, three or more, that read
-// above it; where none up to 17 do, rounded up at 17 digits, which reads above it too.
-bool write_lowest_above(const exact_number& value, const exact_number& bound, number_text& text) {
-    for (int digits = shown_digits; digits <= most_significant_digits; ++digits) {
-        if (write_exact(value, digits, rounding::nearest_even, text) &&
-            compare(exact_decimal_of(std::string_view(text.data())), bound) > 0) {
-            return true;
-        }
-    }
-    return write_exact(value, most_significant_digits, rounding::up, text) &&
+// Writes a level above bound rounded up, checked to read above bound.
+bool write_level_above(const exact_number& level, const exact_number& bound, number_text& text) {
+    return write_level(level, text) &&
            compare(exact_decimal_of(std::string_view(text.data())), bound) > 0;
 }
 
@@ -161,21 +164,24 @@ bool write_peak(const exact_number& level, const exact_number& percent, level_fa
 }
 
 // Decides where the shock falls to percent from start on, past start's piece, and writes the
-// distance and the percent; false when it cannot.
-bool decide_crossing(const exact_number& percent, level_falls& answer) {
+// distance in unit and the percent; false when it cannot.
+bool decide_crossing(const exact_number& percent, distance_unit unit, level_falls& answer) {
     const std::size_t node = first_node_at_or_below(percent);
     const exact_node upper = node_of(node);
+    const exact_number upper_in_unit = exact_in_unit(upper.distance, unit);
     answer.node = static_cast<int>(node);
     if (compare(upper.percent, percent) == 0) {
         answer.kind = falls_kind::at_node;
         answer.distance = shock_curve.node_distance.at(node);
-        return write_exactly(answer.distance, answer.distance_text) &&
+        return write_exact(upper_in_unit, most_significant_digits, rounding::nearest_even,
+                           answer.distance_text) &&
                write_exactly(shock_curve.node_percent.at(node), answer.percent_text);
     }
     const exact_number crossing = crossing_on_piece(node, percent);
     answer.kind = falls_kind::between_nodes;
     answer.distance = nearest_double(crossing);
-    return crossing.worked_out && write_crossing(crossing, upper.distance, answer.distance_text) &&
+    return crossing.worked_out &&
+           write_crossing(exact_in_unit(crossing, unit), upper_in_unit, answer.distance_text) &&
            write_exact(percent, shown_digits, rounding::nearest_even, answer.percent_text);
 }
 
@@ -197,15 +203,16 @@ level_falls not_worked_out(double start) {
 
 }  // namespace
 
-level_falls where_level_falls_to(double level, double allowed, double start) {
+level_falls where_level_falls_to(double level, double allowed, const typed_distance& start_typed) {
+    const double start = inches_of(start_typed);
     level_falls answer = empty_answer(start);
-    if (!(start >= 0) || check_level(level) != level_verdict::accepted ||
+    if (!(start_typed.value >= 0) || check_level(level) != level_verdict::accepted ||
         check_level(allowed) != level_verdict::accepted) {
         return answer;
     }
     const exact_number exact_level = exact_decimal_of(level);
     const exact_number exact_allowed = exact_decimal_of(allowed);
-    const exact_number at_start = exact_percent_at(start);
+    const exact_number at_start = exact_percent_at(start_typed);
     const exact_number percent = divided_by(times(exact_allowed, at_start), exact_level);
     const exact_number last_percent = node_of(last_node()).percent;
     const exact_number lowest = divided_by(times(exact_level, last_percent), at_start);
@@ -220,11 +227,24 @@ level_falls where_level_falls_to(double level, double allowed, double start) {
     } else if (compare(percent, last_percent) < 0) {
         answer.kind = falls_kind::never;
         answer.distance = std::numeric_limits<double>::infinity();
-        written = write_lowest_above(lowest, exact_allowed, answer.lowest_text);
+        written = write_level_above(lowest, exact_allowed, answer.lowest_text);
     } else {
-        written = decide_crossing(percent, answer);
+        written = decide_crossing(percent, start_typed.unit, answer);
     }
     return written ? answer : not_worked_out(start);
+}
+
+exact_number exact_level_at_ending(double level, const typed_distance& start,
+                                   const typed_distance& end) {
+    if (check_level(level) != level_verdict::accepted || !(start.value >= 0) || !(end.value >= 0)) {
+        return {};  // not worked out
+    }
+    return divided_by(times(exact_decimal_of(level), exact_percent_at(end)),
+                      exact_percent_at(start));
+}
+
+bool write_level(const exact_number& level, number_text& text) {
+    return write_exact(level, shown_digits, rounding::up, text);
 }
 
 }  // namespace velmora

@@ -5,6 +5,8 @@
 // fuzzer run the same code.
 #pragma once
 
+#include "distance_units.hpp"
+#include "exact_numbers.hpp"
 #include "number_text.hpp"
 
 namespace velmora {
@@ -57,9 +59,10 @@ struct level_falls {
     int node;             // at_node the node itself; between_nodes the one that ends the piece
     double percent;       // the allowed level as a percent of the peak shock
     double lowest_level;  // the level from the curve's last node on (g)
-    // The crossing rounded up, away from the source, to three significant digits or more, so
-    // that the curve is at or below the allowed level there: as many more as keep it at or
-    // before the node that ends its piece. At a node, the node's own distance.
+    // The crossing in the starting point's unit, rounded up, away from the source, to three
+    // significant digits or more, so that the curve is at or below the allowed level there: as
+    // many more as keep it at or before the node that ends its piece. At a node, the node's
+    // own distance in that unit.
     number_text distance_text;
     // The allowed level as a percent of the peak: three significant digits, to the nearest,
     // a tie to the even digit; at a node the node's own percent.
@@ -68,12 +71,23 @@ struct level_falls {
     // significant digits, to the nearest; peak_exact when that is the peak exactly.
     number_text peak_text;
     bool peak_exact;
-    // never: the lowest level with the fewest digits, three or more, to the nearest, that read
-    // above the allowed level; rounded up at 17 digits where no fewer do.
+    // never: the lowest level, rounded up to three significant digits (write_level), which
+    // then reads above the allowed level as the lowest level itself is.
     number_text lowest_text;
 };
 
-// Where a shock of level g at start (inch) falls to allowed g; off_the_curve for bad values.
-level_falls where_level_falls_to(double level, double allowed, double start);
+// Where a shock of level g at start falls to allowed g; off_the_curve for bad values.
+level_falls where_level_falls_to(double level, double allowed, const typed_distance& start);
+
+// The level at the ending of a shock of level g at start, exactly: the level times the curve's
+// percent at the ending over its percent at the starting point, each on the straight piece
+// between the decimals of its nodes. Not worked out for a level not taken, or distances
+// below 0 or NaN.
+exact_number exact_level_at_ending(double level, const typed_distance& start,
+                                   const typed_distance& end);
+
+// Writes a level in g that the shock has somewhere, on the safe side: rounded up to three
+// significant digits, never below the level itself; false, with the text empty, when it cannot.
+bool write_level(const exact_number& level, number_text& text);
 
 }  // namespace velmora

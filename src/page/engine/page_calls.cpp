@@ -11,8 +11,11 @@
 #include <string_view>
 
 #include "console.hpp"
+#include "distance_units.hpp"
+#include "exact_numbers.hpp"
 #include "field_reading.hpp"
 #include "input_tokens.hpp"
+#include "margins.hpp"
 #include "number_text.hpp"
 #include "shock_curve.hpp"
 #include "shock_levels.hpp"
@@ -24,19 +27,25 @@ namespace velmora {
 
 namespace {
 
-// The three numbers of a result, in the order the console writes them.
+// The three numbers of a result, in the order the console writes them; then the parts that
+// give its distances in inches.
 constexpr std::size_t result_parts = 3;
-constexpr std::size_t ratio_part = 2;
+constexpr int start_inches_part = 3;
+constexpr int end_inches_part = 4;
 
 // What a call gives for a number that does not exist.
 constexpr double missing_number = std::numeric_limits<double>::quiet_NaN();
 
-// The last field read, the last accepted pair's result with its numbers as written, where
-// a level falls as worked out last, the number written last, and the unread cases found last.
+// The last field read, the last accepted pair with its result and numbers as written, the
+// last margin read, where a level falls as worked out last, the number written last, and the
+// unread cases found last.
 struct page_answers {
     field_reading field;
+    typed_distance start;
+    typed_distance end;
     std::array<double, result_parts> result;
     std::array<std::array<char, 32>, result_parts> result_text;
+    margin_reading margin;
     level_falls falls;
     number_text written;
     unread_cases unread;
@@ -91,6 +100,40 @@ void read_handed_text() {
     }
 }
 
+// The longest number token the token reader takes.
+constexpr std::size_t longest_token = 4096;
+
+// The first token of the text handed in last, as the token reader finds tokens: after white
+// space, up to the next; as far as longest_token bytes, beyond which it is never a number.
+struct handed_token {
+    std::array<char, longest_token> bytes;
+    std::size_t length;
+};
+
+constinit handed_token token{};
+
+// Reads the first token of the text the page handed in last into token.
+std::string_view read_handed_token() {
+    token.length = 0;
+    std::array<char, 256> piece{};
+    for (std::size_t got = 0; (got = read_standard_input(piece)) > 0;) {
+        for (const char byte : std::span(piece).first(got)) {
+            if (is_white_space(byte) && token.length > 0) {
+                return {token.bytes.data(), token.length};
+            }
+            if (!is_white_space(byte) && token.length < token.bytes.size()) {
+                token.bytes.at(token.length++) = byte;
+            }
+        }
+    }
+    return {token.bytes.data(), token.length};
+}
+
+// Writes a result text kept in answers.written, or gives "" when it was not written.
+const char* written_or_empty(bool written) {
+    return written ? answers.written.data() : "";
+}
+
 // True for an index of one of the curve's nodes.
 bool is_node(int node) {
     return node >= 0 && node <= shock_curve.last_node;
@@ -119,18 +162,35 @@ int velmora_field_is_unfinished() {
     return unfinished ? 1 : 0;
 }
 
-const char* velmora_calculate(double start, double end) {
+const char* velmora_unit_name(int unit) {
+    distance_unit named{};
+    return unit_at(unit, named) ? name_of(named) : "";
+}
+
+double velmora_read_metres() {
+    return millimetres_of_metres(read_handed_token());
+}
+
+const char* velmora_calculate(double start, double end, int unit) {
+    distance_unit named{};
     const pair_verdict verdict = verdict_on_pair(start, end);
     if (verdict != pair_verdict::accepted) {
         return name_of(verdict);
     }
-    if (!keep_result(evaluate_remaining_ratio(start, end))) {
+    if (!unit_at(unit, named)) {
         return name_of(pair_verdict::not_written);
     }
-    return name_of(pair_verdict::accepted);
+    answers.start = {start, named};
+    answers.end = {end, named};
+    const remaining_ratio_result result =
+        evaluate_remaining_ratio(inches_of(answers.start), inches_of(answers.end));
+    return name_of(keep_result(result) ? pair_verdict::accepted : pair_verdict::not_written);
 }
 
 double velmora_result_value(int part) {
+    if (part == start_inches_part || part == end_inches_part) {
+        return inches_of(part == start_inches_part ? answers.start : answers.end);
+    }
     if (part < 0 || static_cast<std::size_t>(part) >= result_parts) {
         return missing_number;
     }
@@ -156,12 +216,31 @@ double velmora_highest_level() {
     return highest_level;
 }
 
-double velmora_level_at_ending(double level) {
-    return level * answers.result.at(ratio_part);
+const char* velmora_level_at_ending(double level) {
+    return written_or_empty(
+        write_level(exact_level_at_ending(level, answers.start, answers.end), answers.written));
 }
 
-const char* velmora_where_level_falls(double level, double allowed, double start) {
-    answers.falls = where_level_falls_to(level, allowed, start);
+const char* velmora_read_margin(double margin) {
+    answers.margin = read_margin(margin, read_handed_token());
+    return name_of(answers.margin.verdict);
+}
+
+const char* velmora_margin_kind() {
+    return name_of(answers.margin.kind);
+}
+
+const char* velmora_test_level(double level) {
+    const exact_number at_ending = exact_level_at_ending(level, answers.start, answers.end);
+    return written_or_empty(write_level(times(at_ending, answers.margin.factor), answers.written));
+}
+
+const char* velmora_where_level_falls(double level, double allowed, double start, int unit) {
+    distance_unit named{};
+    if (!unit_at(unit, named)) {
+        return "";
+    }
+    answers.falls = where_level_falls_to(level, allowed, {start, named});
     return name_of(answers.falls.kind);
 }
 
@@ -193,9 +272,16 @@ int velmora_falls_peak_exact() {
 }
 
 const char* velmora_write_number(double value, int digits) {
-    const bool written = digits == 0 ? write_exactly(value, answers.written)
-                                     : write_in_full(value, digits, answers.written);
-    return written ? answers.written.data() : "";
+    return written_or_empty(digits == 0 ? write_exactly(value, answers.written)
+                                        : write_in_full(value, digits, answers.written));
+}
+
+const char* velmora_write_distance(double inches, int unit, int digits) {
+    distance_unit named{};
+    const int written_digits = digits == 0 ? most_significant_digits : digits;
+    return written_or_empty(unit_at(unit, named) &&
+                            write_exact(exact_in_unit(exact_decimal_of(inches), named),
+                                        written_digits, rounding::nearest_even, answers.written));
 }
 
 int velmora_last_node() {

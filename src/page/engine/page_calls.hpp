@@ -24,12 +24,21 @@ VELMORA_PAGE_CALL double velmora_field_value();
 // as while a number is being typed ("-", "1e", "nan("); else 0.
 VELMORA_PAGE_CALL int velmora_field_is_unfinished();
 
-// Checks a pair of distances as the console does and, when it is accepted, works out its
-// result and keeps it; gives the name of the pair_verdict.
-VELMORA_PAGE_CALL const char* velmora_calculate(double start, double end);
+// The name of the distance unit at an index ("in", "mm", "m"), from 0 on; empty beyond the last.
+VELMORA_PAGE_CALL const char* velmora_unit_name(int unit);
+
+// The text handed in last read as a number in metres, in millimetres: its token's decimal point
+// moved three places (distance_units.hpp). Only for a text read as a number.
+VELMORA_PAGE_CALL double velmora_read_metres();
+
+// Checks a pair of distances, read in a unit (in inches for the inch, in millimetres for the
+// others, metres as velmora_read_metres gives them), as the console checks a pair and, when it
+// is accepted, keeps it and works out its result in inches; gives the name of the
+// pair_verdict.
+VELMORA_PAGE_CALL const char* velmora_calculate(double start, double end, int unit);
 
 // A number of the result kept last: 0 the starting point's fraction, 1 the ending's, 2 the
-// ratio; NaN for any other part.
+// ratio, 3 the starting point and 4 the ending in inches; NaN for any other part.
 VELMORA_PAGE_CALL double velmora_result_value(int part);
 
 // The same number written as the console writes it, with "%6.3g"; empty for any other part.
@@ -42,13 +51,26 @@ VELMORA_PAGE_CALL const char* velmora_check_level(double level);
 VELMORA_PAGE_CALL double velmora_lowest_level();
 VELMORA_PAGE_CALL double velmora_highest_level();
 
-// The level at the ending in g for a level at the starting point: the level times the full
-// ratio of the result kept last, not the ratio as written.
-VELMORA_PAGE_CALL double velmora_level_at_ending(double level);
+// The level at the ending in g for a level at the starting point, for the pair kept last: the
+// level times the ratio exactly, rounded up to three significant digits; empty when it cannot
+// be written.
+VELMORA_PAGE_CALL const char* velmora_level_at_ending(double level);
 
-// Works out where a shock of level g at start (inch) falls to allowed g and keeps it; gives
-// the name of its falls_kind.
-VELMORA_PAGE_CALL const char* velmora_where_level_falls(double level, double allowed, double start);
+// Reads the text handed in last, whose number is margin, as a margin in dB and keeps it; gives
+// the name of its margin_verdict.
+VELMORA_PAGE_CALL const char* velmora_read_margin(double margin);
+
+// The name of the margin_kind of the margin kept last.
+VELMORA_PAGE_CALL const char* velmora_margin_kind();
+
+// The level at the ending times 10^(margin / 20), for the pair and the margin taken kept last,
+// rounded up to three significant digits, never below it; empty when it cannot be written.
+VELMORA_PAGE_CALL const char* velmora_test_level(double level);
+
+// Works out where a shock of level g at start, read in a unit, falls to allowed g and keeps
+// it; gives the name of its falls_kind.
+VELMORA_PAGE_CALL const char* velmora_where_level_falls(double level, double allowed, double start,
+                                                        int unit);
 
 // Of where a level falls, as worked out last: the distance (inch) where the curve falls to it,
 // and the node at it or that ends its piece (-1 for none).
@@ -56,8 +78,8 @@ VELMORA_PAGE_CALL double velmora_falls_distance();
 VELMORA_PAGE_CALL int velmora_falls_node();
 
 // Of where a level falls, as worked out last, a number as written (level_falls): 0 the
-// distance, 1 the percent of the peak, 2 the peak, 3 the lowest level; empty for any other
-// part, and for one the answer has not.
+// distance in the starting point's unit, 1 the percent of the peak, 2 the peak, 3 the lowest
+// level; empty for any other part, and for one the answer has not.
 VELMORA_PAGE_CALL const char* velmora_falls_text(int part);
 
 // 1 when the peak as written is the peak exactly, else 0.
@@ -66,6 +88,11 @@ VELMORA_PAGE_CALL int velmora_falls_peak_exact();
 // A number written out in full with digits significant digits (1 to 17), or with 0 the fewest
 // that read back as it; empty when it cannot be written.
 VELMORA_PAGE_CALL const char* velmora_write_number(double value, int digits);
+
+// A distance in inches written in a unit: the decimal of its double times the unit's exact
+// size, with digits significant digits (1 to 17) to the nearest, or with 0 all of the
+// product's up to 17; empty when it cannot be written.
+VELMORA_PAGE_CALL const char* velmora_write_distance(double inches, int unit, int digits);
 
 // The index of the curve's last node.
 VELMORA_PAGE_CALL int velmora_last_node();

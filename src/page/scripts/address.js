@@ -1,10 +1,10 @@
 // The link that reopens a calculation: the fields kept in the page's address after '#', as
-// in #start=12&end=100&level=5000&allowed=1000. The address follows the user's typing,
-// replaced rather than added to the history, so that Back leaves the page instead of
-// stepping through keys. Opening such a link, or changing the address while the page is
-// open, fills the fields: each part on its own, a part that does not read as one number
-// leaving its field at the default. Nothing is sent anywhere: the fragment never leaves
-// the browser.
+// in #start=12&end=100&unit=in&level=5000&allowed=1000&margin=6. The address follows the
+// user's typing, replaced rather than added to the history, so that Back leaves the page
+// instead of stepping through keys. Opening such a link, or changing the address while the
+// page is open, fills the fields: each part as given, with the message typing it gets, and
+// each field the link does not name with its default. Nothing is sent anywhere: the fragment
+// never leaves the browser.
 // Needs: velmora_page.fields, velmora_page.fragment
 // Provides: nothing; it keeps the address and the fields in step.
 'use strict';

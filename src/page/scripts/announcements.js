@@ -1,8 +1,9 @@
 // What a screen reader hears: one hidden live region, read once each time its text changes.
 // The fields' answer is put there once the user pauses typing, or at once when the user leaves
-// a field or a link fills them: the errors, then the result, the level at the ending and where
-// the shock falls to the allowed level. It never holds an answer that is no longer shown: once
-// the answer changes, the region is emptied until the new one is announced.
+// a field or a link fills them: the errors, then the result, the level at the ending and with
+// a margin, and where the shock falls to the allowed level. It never holds an answer that is
+// no longer shown: once the answer changes, the region is emptied until the new one is
+// announced.
 // Needs: velmora_page.fields
 // Provides: velmora_page.announce
 //   velmora_page.announce(text)  puts text into the live region now, in place of what is there,
@@ -28,6 +29,9 @@
     }
     if (answer.ending_level) {
       heard.push(`Level at the ending ${answer.ending_level} g.`);
+    }
+    if (answer.test_level) {
+      heard.push(`${answer.test_level.name} ${answer.test_level.text} g.`);
     }
     if (answer.falls_to) {
       heard.push(answer.falls_to.sentence);

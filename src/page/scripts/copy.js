@@ -1,8 +1,9 @@
-// Copy result: the answer shown, as plain text with one line each, put on the clipboard.
+// Copy result: the answer shown, as lines of a label, a tab and a value, which a spreadsheet
+// pastes into two columns, with the link to the calculation last, put on the clipboard.
 // The clipboard is open to a page only in a secure context (https, a file opened from disk,
 // this computer's own addresses); elsewhere, as on a plain-http intranet host, or when the
 // browser refuses, the text is shown selected for the user to copy, and the page says so.
-// Needs: velmora_page.fields, velmora_page.announce
+// Needs: velmora_page.fields, velmora_page.announce, velmora_page.fragment
 // Provides: nothing; it works the Copy result button.
 'use strict';
 (() => {
@@ -19,35 +20,45 @@
     page.announce(text);
   }
 
-  // The answer shown now as plain text, one line each: the fields as typed, the fractions and
-  // ratio as the console writes them without their padding blanks, and the levels; empty when
-  // nothing is shown.
+  // The answer shown now as lines of a label, a tab and a value: the fields as typed, the
+  // fractions and ratio as the console writes them without their padding blanks, the levels,
+  // and the link that reopens the calculation; empty when nothing is shown.
   function copy_text() {
     const shown = fields.answer();
     if (!shown || (!shown.result && !shown.falls_to)) {
       return '';
     }
     const texts = fields.texts();
-    const typed = (which) => `${fields.labels[which]}: ${texts[which].trim()}`;
+    const labels = fields.labels();
+    const typed = (which) => [labels[which], texts[which].trim()];
     const lines = [typed('start')];
     if (shown.result) {
       lines.push(
         typed('end'),
-        `Remaining fraction at the starting point: ${shown.result.start_text}`,
-        `Remaining fraction at the ending: ${shown.result.end_text}`,
-        `Remaining ratio, ending over starting point: ${shown.result.ratio_text}`,
+        ['Remaining fraction at the starting point', shown.result.start_text],
+        ['Remaining fraction at the ending', shown.result.end_text],
+        ['Remaining ratio, ending over starting point', shown.result.ratio_text],
       );
     }
     if (shown.ending_level || shown.falls_to) {
       lines.push(typed('level'));
     }
     if (shown.ending_level) {
-      lines.push(`Level at the ending (g): ${shown.ending_level}`);
+      lines.push(['Level at the ending (g)', shown.ending_level]);
+    }
+    if (shown.test_level) {
+      lines.push(typed('margin'), [`${shown.test_level.name} (g)`, shown.test_level.text]);
     }
     if (shown.falls_to) {
-      lines.push(typed('allowed'), shown.falls_to.sentence);
+      lines.push(typed('allowed'), [
+        'Where the shock falls to the allowed level',
+        shown.falls_to.sentence,
+      ]);
     }
-    return `${lines.join('\n')}\n`;
+    const link = new URL(window.location.href);
+    link.hash = page.fragment.fragment_of(texts, fields.order);
+    lines.push(['Link', link.href]);
+    return `${lines.map((line) => line.join('\t')).join('\n')}\n`;
   }
 
   // Shows the text selected in its own area, for the user to copy, and says why.

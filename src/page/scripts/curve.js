@@ -1,13 +1,15 @@
 // The curve: the engine's own nodes and lookup drawn as SVG on a square-root distance
-// scale, with the two points of a result, their labels and the ratio, and the distance where
-// the shock falls to an allowed level. Labels are placed where they overlap no other text, no
-// point, no line of the curve and no other point's guide, with room between them, and stay
-// inside the drawing; a label set apart from its point has a leader line to it.
+// scale in the unit chosen, with the two points of a result, their labels and the ratio, and
+// the distance where the shock falls to an allowed level; its caption says where the curve
+// comes from. Labels are placed where they overlap no other text, no point, no line of the
+// curve and no other point's guide, with room between them, and stay inside the drawing; a
+// label set apart from its point has a leader line to it.
 // Needs: nothing when it runs; a door (engine_door.js) handed to draw_curve.
 // Provides: velmora_page.draw_curve
-//   velmora_page.draw_curve(door, marks, allowed)  draws the curve; marks is null, or the
-//     distances { start, end } with the texts { start_text, end_text, ratio_text }; allowed
-//     is null, or where the shock falls to the allowed level { distance, label }.
+//   velmora_page.draw_curve(door, marks, allowed, unit)  draws the curve with distances in
+//     unit ('in', 'mm' or 'm'); marks is null, or the distances in inches { start, end } with
+//     the texts { start_text, end_text, ratio_text }; allowed is null, or where the shock falls
+//     to the allowed level { distance (inch), label }.
 'use strict';
 (() => {
   const page = (globalThis.velmora_page ??= {});
@@ -15,17 +17,23 @@
 
   const svg_namespace = 'http://www.w3.org/2000/svg';
   const axis_end = 550; // inches shown; the curve is flat from its last node at 500 on
-  const distance_ticks = [0, 5, 10, 20, 50, 100, 200, 300, 400, 500];
-  const narrow_distance_ticks = [0, 10, 50, 100, 200, 300, 500];
+  // The ticks in each unit, wide and narrow; those in metres are the millimetres' over 1000.
+  const ticks = {
+    in: [
+      [0, 5, 10, 20, 50, 100, 200, 300, 400, 500],
+      [0, 10, 50, 100, 200, 300, 500],
+    ],
+    mm: [
+      [0, 100, 250, 500, 1000, 2500, 5000, 7500, 10000, 12500],
+      [0, 250, 1000, 2500, 5000, 10000],
+    ],
+  };
+  ticks.m = ticks.mm.map((set) => set.map((tick) => tick / 1000));
   const narrow_width = 480; // below this the drawing has fewer ticks and shorter titles
   const steps_between_nodes = 16; // lookups drawn between two nodes
   const label_gap = 2; // the least room, in the drawing's units, between a label and a line
   const label_spacing = 10; // the least room between two labels, so that they never run on
   const leader_beyond = 6; // a label further than this from its point's edge gets a leader
-
-  const caption_text =
-    'Percent of peak shock remaining against distance from the shock source. ' +
-    'The curve is flat up to 5.37 inches and from 500 inches on.';
 
   // Adds an SVG element with attributes, and text when given, to parent.
   function add(parent, name, attributes, text) {
@@ -57,8 +65,9 @@
     return points;
   }
 
-  // The drawing's size and scales for the width the page gives it.
-  function frame() {
+  // The drawing's size and scales for the width the page gives it, distances in unit, of which
+  // per_inch make an inch.
+  function frame(unit, per_inch) {
     const width = Math.max(300, Math.round(element('curve-box').clientWidth || 600));
     const narrow = width < narrow_width;
     const height = Math.round(Math.min(420, Math.max(280, width * (narrow ? 0.85 : 0.62))));
@@ -74,6 +83,8 @@
       right,
       top,
       bottom,
+      unit,
+      per_inch,
       x: (distance) => left + (right - left) * Math.sqrt(Math.min(distance, axis_end) / axis_end),
       y: (percent) => bottom - ((bottom - top) * percent) / 100,
     };
@@ -96,19 +107,14 @@
         String(percent),
       );
     }
-    for (const distance of f.narrow ? narrow_distance_ticks : distance_ticks) {
-      add(svg, 'line', {
-        class: 'axis',
-        x1: f.x(distance),
-        x2: f.x(distance),
-        y1: f.bottom,
-        y2: f.bottom + 5,
-      });
+    for (const tick of ticks[f.unit][f.narrow ? 1 : 0]) {
+      const x = f.x(tick / f.per_inch);
+      add(svg, 'line', { class: 'axis', x1: x, x2: x, y1: f.bottom, y2: f.bottom + 5 });
       add(
         svg,
         'text',
-        { x: f.x(distance), y: f.bottom + 18, 'text-anchor': 'middle', 'font-size': 12 },
-        String(distance),
+        { x, y: f.bottom + 18, 'text-anchor': 'middle', 'font-size': 12 },
+        String(tick),
       );
     }
     add(svg, 'line', { class: 'axis', x1: f.left, x2: f.right, y1: f.bottom, y2: f.bottom });
@@ -117,9 +123,7 @@
       svg,
       'text',
       { x: (f.left + f.right) / 2, y: f.height - 8, 'text-anchor': 'middle', 'font-size': 13 },
-      f.narrow
-        ? 'Distance (inch, square-root scale)'
-        : 'Distance from the shock source (inch, square-root scale)',
+      `Distance${f.narrow ? '' : ' from the shock source'} (${f.unit === 'in' ? 'inch' : f.unit}, square-root scale)`,
     );
     add(
       svg,
@@ -136,8 +140,9 @@
   }
 
   // The curve through its nodes, with the two flat stretches drawn over it; gives the lines
-  // drawn, each as its points and the half of its width.
-  function draw_shock_curve(svg, f, door, nodes) {
+  // drawn, each as its points and the half of its width. flat_to and flat_from are where the
+  // stretches end and begin, written in the unit.
+  function draw_shock_curve(svg, f, door, nodes, flat_to, flat_from) {
     const path = curve_points(door, nodes).map((p) => [f.x(p.distance), f.y(p.percent)]);
     const first_flat_end = nodes[1];
     const last = nodes[nodes.length - 1];
@@ -163,7 +168,7 @@
       svg,
       'text',
       { class: 'flat-label', x: f.x(0) + 2, y: f.y(100) - 7, 'font-size': 12 },
-      'flat to 5.37 in',
+      `flat to ${flat_to} ${f.unit}`,
     );
     add(
       svg,
@@ -175,7 +180,7 @@
         'text-anchor': 'end',
         'font-size': 12,
       },
-      'flat from 500 in',
+      `flat from ${flat_from} ${f.unit}`,
     );
     return [
       { points: path, half_width: 1 },
@@ -324,7 +329,7 @@
   // where the point is, and its guides as lines. The allowed level's point is a diamond, told
   // from the others by its shape as well as its colour, with a guide across from the percent
   // axis too.
-  function draw_point(svg, f, door, distance, name, label) {
+  function draw_point(svg, f, door, distance, name, label, beyond_axis) {
     const percent = door.percent_at(distance);
     const x = f.x(distance);
     const y = f.y(percent);
@@ -351,7 +356,7 @@
     } else {
       add(svg, 'circle', { class: `${name}-point`, cx: x, cy: y, r: 5.5 });
     }
-    const beyond = distance > axis_end ? `, past ${axis_end} in` : '';
+    const beyond = distance > axis_end ? `, past ${beyond_axis} ${f.unit}` : '';
     const text = add(svg, 'text', { class: `${name}-label`, 'font-size': 13 }, label + beyond);
     return {
       text,
@@ -385,15 +390,16 @@
   // with a leader line from any label set apart from its point.
   function draw_marks(svg, f, door, marks, allowed, curve_lines) {
     const points = [];
+    const axis_text = door.write_distance(axis_end, f.unit, 0);
     if (marks) {
       draw_ratio(svg, f, marks);
       points.push(
-        draw_point(svg, f, door, marks.start, 'start', `start ${marks.start_text}`),
-        draw_point(svg, f, door, marks.end, 'end', `end ${marks.end_text}`),
+        draw_point(svg, f, door, marks.start, 'start', `start ${marks.start_text}`, axis_text),
+        draw_point(svg, f, door, marks.end, 'end', `end ${marks.end_text}`, axis_text),
       );
     }
     if (allowed) {
-      points.push(draw_point(svg, f, door, allowed.distance, 'allowed', allowed.label));
+      points.push(draw_point(svg, f, door, allowed.distance, 'allowed', allowed.label, axis_text));
     }
     const taken = [...svg.querySelectorAll('text')]
       .filter((text) => !points.some((point) => point.text === text))
@@ -417,19 +423,28 @@
     }
   }
 
-  page.draw_curve = (door, marks, allowed) => {
+  page.draw_curve = (door, marks, allowed, unit) => {
     const svg = element('curve');
-    const f = frame();
+    const f = frame(unit, Number(door.write_distance(1, unit, 0)));
+    const nodes = door.nodes();
+    const [last] = nodes.slice(-1);
+    const flat_to = door.write_distance(nodes[1].distance, unit, 3);
+    const flat_from = door.write_distance(last.distance, unit, 0);
     svg.setAttribute('viewBox', `0 0 ${f.width} ${f.height}`);
     svg.replaceChildren();
     add(svg, 'title', {}, 'Shock curve, NASA CR 116406, Figure 3.1');
     draw_axes(svg, f);
-    const curve_lines = draw_shock_curve(svg, f, door, door.nodes());
+    const curve_lines = draw_shock_curve(svg, f, door, nodes, flat_to, flat_from);
     draw_marks(svg, f, door, marks, allowed, curve_lines);
-    const marked = [
-      marks ? ' The starting point and the ending are marked on it.' : '',
-      allowed ? ' The diamond marks where the shock falls to the allowed level.' : '',
-    ];
-    element('curve-caption').textContent = caption_text + marked.join('');
+    element('curve-caption').textContent = [
+      'Percent of peak shock remaining against distance from the shock source, as NASA CR 116406,',
+      'Pyrotechnic Shock Data, Figure 3.1 plots it: the nodes were read off the plotted figure.',
+      `The curve is flat up to ${flat_to} ${unit}. Beyond ${flat_from} ${unit} the figure has no`,
+      `data, and velmora holds its last value, ${door.write_number(last.percent, 0)} %.`,
+      marks ? 'The starting point and the ending are marked on it.' : '',
+      allowed ? 'The diamond marks where the shock falls to the allowed level.' : '',
+    ]
+      .filter(Boolean)
+      .join(' ');
   };
 })();

@@ -54,12 +54,24 @@
       engine.velmoraRead = reader_of(encoder.encode(text));
     }
 
+    // The units a distance can be typed in, by the engine's names for them: 'in', 'mm', 'm'.
+    const units = [];
+    for (let name; (name = text_at(engine._velmora_unit_name(units.length)));) {
+      units.push(name);
+    }
+    const unit_index = (unit) => units.indexOf(unit);
+
     // A field's text read by the console's token rules: its status, its value (NaN but for a
     // number), and whether a text that is not a number can still become one as the user types.
-    function read_field(text) {
+    // A distance in metres ('m') is read in millimetres, its decimal point moved three places.
+    function read_field(text, unit = null) {
       hand_in(text);
       const status = text_at(engine._velmora_read_field());
-      const value = status === 'number' ? engine._velmora_field_value() : NaN;
+      let value = status === 'number' ? engine._velmora_field_value() : NaN;
+      if (status === 'number' && unit === 'm') {
+        hand_in(text);
+        value = engine._velmora_read_metres();
+      }
       let unfinished = false;
       if (status === 'not_a_number') {
         hand_in(text);
@@ -68,26 +80,30 @@
       return { status, value, unfinished, text };
     }
 
-    // The console's check of a pair and, when it is accepted, its remaining fractions and
-    // ratio as the console writes them without the padding blanks.
-    function calculate(start, end) {
-      const verdict = text_at(engine._velmora_calculate(start, end));
+    // The console's check of a pair, read in a unit, and when it is accepted, its remaining
+    // fractions and ratio as the console writes them without the padding blanks, and its
+    // distances in inches.
+    function calculate(start, end, unit) {
+      const verdict = text_at(engine._velmora_calculate(start, end, unit_index(unit)));
       if (verdict !== 'accepted') {
         return { verdict };
       }
       const [start_text, end_text, ratio_text] = [0, 1, 2].map((part) =>
         text_at(engine._velmora_result_text(part)).trim(),
       );
-      return { verdict, start_text, end_text, ratio_text };
+      const [start_inches, end_inches] = [3, 4].map((part) => engine._velmora_result_value(part));
+      return { verdict, start_text, end_text, ratio_text, start_inches, end_inches };
     }
 
-    // Where a shock of level g at start (inch) falls to allowed g, decided on the decimals typed:
-    // its kind, the distance where the curve falls to it and the node at it or ending its piece,
-    // and the numbers as the engine writes them ('' where the kind has none): the distance
-    // rounded up, the percent of the peak, the peak, whether that is the peak exactly, and the
-    // lowest level.
-    function where_level_falls(level, allowed, start) {
-      const kind = text_at(engine._velmora_where_level_falls(level, allowed, start));
+    // Where a shock of level g at start, read in a unit, falls to allowed g, decided on the
+    // decimals typed: its kind, the distance (inch) where the curve falls to it and the node at
+    // it or ending its piece, and the numbers as the engine writes them ('' where the kind has
+    // none): the distance in the unit rounded up, the percent of the peak, the peak, whether
+    // that is the peak exactly, and the lowest level rounded up.
+    function where_level_falls(level, allowed, start, unit) {
+      const kind = text_at(
+        engine._velmora_where_level_falls(level, allowed, start, unit_index(unit)),
+      );
       const [distance_text, percent_text, peak_text, lowest_text] = [0, 1, 2, 3].map((part) =>
         text_at(engine._velmora_falls_text(part)),
       );
@@ -235,20 +251,34 @@
       return { offset: engine._velmora_unread_offset(), line: engine._velmora_unread_line() };
     }
 
+    // A margin in dB as typed, with its number: its verdict, and what its level is (a
+    // margin_kind's name). The margin is kept for test_level.
+    function read_margin(text, value) {
+      hand_in(text);
+      const verdict = text_at(engine._velmora_read_margin(value));
+      return { verdict, kind: text_at(engine._velmora_margin_kind()) };
+    }
+
     return {
+      units,
       read_field,
       calculate,
       // Whether a level in g can be taken: a level_verdict's name.
       check_level: (level) => text_at(engine._velmora_check_level(level)),
       lowest_level: () => engine._velmora_lowest_level(),
       highest_level: () => engine._velmora_highest_level(),
-      // The level at the ending for a level at the starting point, by the full ratio of the
-      // pair calculated last.
-      level_at_ending: (level) => engine._velmora_level_at_ending(level),
+      // The level at the ending for a level at the starting point, for the pair calculated last,
+      // and the same with the margin read last, each written rounded up; '' when it cannot be.
+      level_at_ending: (level) => text_at(engine._velmora_level_at_ending(level)),
+      read_margin,
+      test_level: (level) => text_at(engine._velmora_test_level(level)),
       where_level_falls,
       // A number written out in full with digits significant digits, or with 0 exactly; '' when
       // it cannot be written.
       write_number: (value, digits) => text_at(engine._velmora_write_number(value, digits)),
+      // A distance in inches written in a unit, as write_number writes.
+      write_distance: (inches, unit, digits) =>
+        text_at(engine._velmora_write_distance(inches, unit_index(unit), digits)),
       nodes,
       percent_at: (distance) => engine._velmora_percent_remaining_at(distance),
       run_program,
