@@ -88,17 +88,21 @@ endfunction()
 
 # The texts of a comma-separated list of script files, in order, each checked and put
 # between before and after, in which <name> stands for the file's name without .js; a file
-# of the list left_out is checked in its place but not carried.
-function(joined_scripts files before after left_out out)
+# of the list left_out is checked in its place but not carried, and its name is given, in
+# order, in the list left_out_names.
+function(joined_scripts files before after left_out out left_out_names)
   string(REPLACE "," ";" file_list "${files}")
   string(REPLACE "," ";" left_out_list "${left_out}")
   set(joined "")
   set(provided "")
+  set(names_left_out "")
   foreach(file IN LISTS file_list)
     file(READ ${file} text)
     check_script(${file} "${text}")
     check_script_head(${file} "${text}" provided)
     if(file IN_LIST left_out_list)
+      get_filename_component(name ${file} NAME_WE)
+      list(APPEND names_left_out ${name})
       continue()
     endif()
     # Lines of comment only are for the sources' readers, and so is the indentation of the
@@ -119,12 +123,16 @@ function(joined_scripts files before after left_out out)
     string(APPEND joined "${named_before}${text}${after}")
   endforeach()
   set(${out} "${joined}" PARENT_SCOPE)
+  list(JOIN names_left_out "," names_left_out)
+  set(${left_out_names} "${names_left_out}" PARENT_SCOPE)
 endfunction()
 
 # The page's own scripts, each in an element of its own; the batch worker's, one after the
-# other in the one text the worker is made from.
-joined_scripts("${SCRIPTS}" "<script id=\"script-<name>\">\n" "</script>\n" "" SCRIPTS_text)
-joined_scripts("${WORKER}" "" "\n" "${SCRIPTS}" WORKER_text)
+# other in the one text the worker is made from, but those the page carries already, which the
+# worker's element names in the order the worker runs them.
+joined_scripts("${SCRIPTS}" "<script id=\"script-<name>\">\n" "</script>\n" "" SCRIPTS_text
+  page_shared)
+joined_scripts("${WORKER}" "" "\n" "${SCRIPTS}" WORKER_text WORKER_SHARED_text)
 
 # The license is shown as text, so its HTML specials are escaped.
 string(REPLACE "&" "&amp;" LICENSE_text "${LICENSE_text}")
@@ -134,7 +142,7 @@ string(REPLACE ">" "&gt;" LICENSE_text "${LICENSE_text}")
 # Each mark must be there once, and the scripts, the engines and the module last, so that
 # nothing in the inserted texts is taken for a mark.
 set(page "${PAGE_text}")
-foreach(mark VERSION LICENSE STYLE SCRIPTS WORKER ENGINE JS_ENGINE MODULE)
+foreach(mark VERSION LICENSE STYLE WORKER_SHARED SCRIPTS WORKER ENGINE JS_ENGINE MODULE)
   set(placeholder "@VELMORA_${mark}@")
   string(FIND "${page}" "${placeholder}" first)
   string(FIND "${page}" "${placeholder}" last REVERSE)

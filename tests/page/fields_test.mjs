@@ -1072,6 +1072,20 @@ describe('bad values in the level fields, and their clearing', () => {
       message: /^The allowed level must be at most 10000000 g/,
     },
     {
+      // Its double is ten million itself: the typed decimals decide.
+      name: 'a level a hair above ten million g as typed',
+      which: 'level',
+      text: '10000000.0000000001',
+      message: /^The level at the starting point must be at most 10000000 g \(ten million g\)\.$/,
+    },
+    {
+      // Its double is 0.001 itself: the typed decimals decide.
+      name: 'an allowed level a hair below a thousandth of a g as typed',
+      which: 'allowed',
+      text: '0.00099999999999999999999',
+      message: /^The allowed level must be at least 0\.001 g/,
+    },
+    {
       name: 'a NaN level',
       which: 'level',
       text: 'nan',

@@ -56,6 +56,41 @@ TEST(check_level, takes_levels_from_a_thousandth_up_to_ten_million_g) {
     }
 }
 
+// At the limits a level is taken or refused as its typed decimals say, where its double would
+// round onto the limit and say otherwise.
+TEST(check_typed_level, decides_at_the_limits_as_the_decimals_typed) {
+    struct typed_verdict_case {
+        const char* typed;
+        level_verdict verdict;
+        bool double_says_so;  // whether the double alone gives the same verdict
+    };
+    const typed_verdict_case cases[] = {
+        {"10000000", level_verdict::accepted, true},
+        {"1e7", level_verdict::accepted, true},
+        {"10000000.000000000", level_verdict::accepted, true},
+        {"10000000.0000000001", level_verdict::above_limit, false},
+        {"1.00000000000000000001e7", level_verdict::above_limit, false},
+        {"9999999.9999999999", level_verdict::accepted, true},
+        {"0x989680", level_verdict::accepted, true},
+        {"0x989681", level_verdict::above_limit, true},
+        {"inf", level_verdict::above_limit, true},
+        {"0.001", level_verdict::accepted, true},
+        {"1e-3", level_verdict::accepted, true},
+        {"0.00100000000000000000001", level_verdict::accepted, true},
+        {"0.00099999999999999999999", level_verdict::below_lowest, false},
+        {"+0.000999999999999999999", level_verdict::below_lowest, false},
+        {"1e-400", level_verdict::not_above_zero, true},
+        {"-0", level_verdict::not_above_zero, true},
+        {"-10000000.0000000001", level_verdict::not_above_zero, true},
+        {"nan", level_verdict::not_a_number, true},
+    };
+    for (const typed_verdict_case& c : cases) {
+        const double level = std::strtod(c.typed, nullptr);
+        EXPECT_EQ(velmora::check_typed_level(level, c.typed), c.verdict) << c.typed;
+        EXPECT_EQ(velmora::check_level(level) == c.verdict, c.double_says_so) << c.typed;
+    }
+}
+
 // A case as typed: the starting point (inch), the level at it and the allowed level (g).
 struct typed_case {
     std::string start;

@@ -8,6 +8,7 @@
 
 #include "exact_numbers.hpp"
 #include "shock_curve.hpp"
+#include "typed_decimals.hpp"
 
 namespace velmora {
 
@@ -56,6 +57,18 @@ level_verdict check_level(double level) {
         return level_verdict::below_lowest;
     }
     return level > highest_level ? level_verdict::above_limit : level_verdict::accepted;
+}
+
+level_verdict check_typed_level(double level, std::string_view token) {
+    const level_verdict verdict = check_level(level);
+    if (verdict == level_verdict::not_a_number || verdict == level_verdict::not_above_zero) {
+        return verdict;  // the sign, and whether it is a number, are the double's as typed
+    }
+    if (compare_typed_magnitude(level, token, "0.001") < 0) {
+        return level_verdict::below_lowest;
+    }
+    return compare_typed_magnitude(level, token, "10000000") > 0 ? level_verdict::above_limit
+                                                                 : level_verdict::accepted;
 }
 
 namespace {

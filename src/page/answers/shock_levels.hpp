@@ -5,6 +5,8 @@
 // fuzzer run the same code.
 #pragma once
 
+#include <string_view>
+
 #include "distance_units.hpp"
 #include "exact_numbers.hpp"
 #include "number_text.hpp"
@@ -32,6 +34,10 @@ const char* name_of(level_verdict verdict);
 
 // Tells whether a level in g is at least lowest_level and at most highest_level.
 level_verdict check_level(double level);
+
+// Tells the same of a level as typed: its double, and its token, whose decimals decide at the
+// limits ("10000000.000000001" is above the highest level, though its double is not).
+level_verdict check_typed_level(double level, std::string_view token);
 
 // How the shock comes to an allowed level, from a starting point on.
 enum class falls_kind {

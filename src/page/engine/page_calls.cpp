@@ -205,7 +205,7 @@ const char* velmora_result_text(int part) {
 }
 
 const char* velmora_check_level(double level) {
-    return name_of(check_level(level));
+    return name_of(check_typed_level(level, read_handed_token()));
 }
 
 double velmora_lowest_level() {

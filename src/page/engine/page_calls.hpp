@@ -44,7 +44,8 @@ VELMORA_PAGE_CALL double velmora_result_value(int part);
 // The same number written as the console writes it, with "%6.3g"; empty for any other part.
 VELMORA_PAGE_CALL const char* velmora_result_text(int part);
 
-// Whether a level in g can be taken; gives the name of the level_verdict.
+// Whether a level in g, read from the text handed in last, can be taken, as its decimals say at
+// the limits; gives the name of the level_verdict.
 VELMORA_PAGE_CALL const char* velmora_check_level(double level);
 
 // The lowest and the highest level taken, in g.

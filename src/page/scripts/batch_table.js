@@ -3,7 +3,7 @@
 // cases, so that the table and the transcript cannot disagree. Written as bytes in pieces,
 // as the transcript is, so that a million rows take no more memory than their text. Pure: it
 // touches no part of the page.
-// Needs: nothing.
+// Needs: velmora_page.pair_refusal
 // Provides: velmora_page.batch_table
 //   .columns  the names of the table's columns, its header row
 //   .reason_of(record)  why a pair was not calculated, as the page words it; '' for one that was
@@ -48,15 +48,11 @@
     ended_after_start: ['no ending', 'The cases end after this starting point.'],
   };
 
-  // The words for a pair the console's check refuses, as the page's fields give them.
-  const refusals = {
-    start_below_zero: 'The starting point must be 0 or more.',
-    end_below_start: 'The ending must not be less than the starting point.',
-    not_a_number: 'NaN is not a distance. Type a number of inches.',
-  };
-
+  // A batch's distances are in inches, as the console reads them.
   const reason_of = (record) =>
-    record.kind === 'refused' ? refusals[record.verdict] : outcomes[record.kind][1];
+    record.kind === 'refused'
+      ? page.pair_refusal(record.verdict, 'inches')
+      : outcomes[record.kind][1];
 
   const quote = 34;
   const comma = 44;

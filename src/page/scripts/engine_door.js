@@ -263,8 +263,12 @@
       units,
       read_field,
       calculate,
-      // Whether a level in g can be taken: a level_verdict's name.
-      check_level: (level) => text_at(engine._velmora_check_level(level)),
+      // Whether a level in g, read as a field (read_field's reading), can be taken, as its
+      // typed decimals say at the limits: a level_verdict's name.
+      check_level: (reading) => {
+        hand_in(reading.text);
+        return text_at(engine._velmora_check_level(reading.value));
+      },
       lowest_level: () => engine._velmora_lowest_level(),
       highest_level: () => engine._velmora_highest_level(),
       // The level at the ending for a level at the starting point, for the pair calculated last,

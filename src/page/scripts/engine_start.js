@@ -43,11 +43,13 @@
     return new Response(packed.pipeThrough(new DecompressionStream('gzip'))).text();
   }
 
-  // A maker of workers that run batches with the engine's script, the door, which the page
-  // carries once for itself and the worker, and the worker's own scripts, which it carries
-  // together as one text.
+  // A maker of workers that run batches with the engine's script, the scripts the page carries
+  // once for itself and the worker (the worker's element names them, in order), and the
+  // worker's own scripts, which it carries together as one text.
   function worker_maker(engine_script, module) {
-    const texts = [engine_script, ...['script-engine_door', 'batch-worker'].map(text_of)];
+    const shared = document.getElementById('batch-worker').dataset.shared.split(',');
+    const ids = [...shared.filter(Boolean).map((name) => `script-${name}`), 'batch-worker'];
+    const texts = [engine_script, ...ids.map(text_of)];
     const source = new Blob([texts.join('\n')], { type: 'text/javascript' });
     const address = URL.createObjectURL(source);
     return () => ({ worker: new Worker(address), module });

@@ -4,7 +4,7 @@
 // once, for the field it belongs to. Every number, and every decision on what a field's text
 // means, comes from the engine through its door; this script only words them. It touches no
 // part of the page.
-// Needs: nothing when it runs; a door (engine_door.js) handed to answer_fields.
+// Needs: velmora_page.pair_refusal; a door (engine_door.js) handed to answer_fields.
 // Provides: velmora_page.field_answers
 //   velmora_page.field_answers.order   the fields' names, the unit's among them, in the page's
 //                                      order
@@ -60,8 +60,8 @@
 
   const decimal_comma = (name) =>
     `The ${name} is not a number: the decimal mark is a point, as in 1.5.`;
-  const nan_distance = (unit) => `NaN is not a distance. Type a number of ${units[unit][1]}.`;
-  const below_zero = 'The starting point must be 0 or more.';
+  const nan_distance = (unit) => page.pair_refusal('not_a_number', units[unit][1]);
+  const below_zero = page.pair_refusal('start_below_zero');
 
   // The words for a distance field whose text cannot be taken, or null when it can.
   function distance_problem(reading, which, unit) {
@@ -101,7 +101,7 @@
   // The words for a level that reads as a number but cannot be taken, or null when it can.
   function level_refused(door, reading, which) {
     const name = names[which];
-    switch (door.check_level(reading.value)) {
+    switch (door.check_level(reading)) {
       case 'accepted':
         return null;
       case 'not_above_zero':
@@ -132,7 +132,7 @@
       case 'start_below_zero':
         return { which: 'start', text: below_zero };
       case 'end_below_start':
-        return { which: 'end', text: 'The ending must not be less than the starting point.' };
+        return { which: 'end', text: page.pair_refusal(verdict) };
       case 'not_a_number':
         return { which: Number.isNaN(start.value) ? 'start' : 'end', text: nan_distance(unit) };
       default:

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { load_scripts, text_of } from './load_scripts.mjs';
 
-const { batch_table } = load_scripts('batch_table.js');
+const { batch_table } = load_scripts('pair_refusals.js', 'batch_table.js');
 const encoder = new TextEncoder();
 
 // A record as the door gives it, for tokens found in input, with a result's texts if any.
