@@ -9,7 +9,8 @@ namespace velmora {
 
 // Below 0, 0 or above 0 as the magnitude of a number token as typed is below, equal to or above
 // a plain decimal (digits and at most one point); value is the token's double, which decides
-// where the token is not decimal (hexadecimal, an infinity), since it then holds it exactly.
+// where the token is not decimal (hexadecimal, an infinity): it holds such a token exactly
+// unless the token carries more hexadecimal digits than a double has.
 int compare_typed_magnitude(double value, std::string_view token, std::string_view plain);
 
 }  // namespace velmora
